@@ -1,0 +1,7 @@
+#include "platform/dual_mouse.h"
+
+namespace {
+bool installed = false;
+}
+
+bool DualMouse::IsInstalled() { return installed; }
