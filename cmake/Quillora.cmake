@@ -1,6 +1,8 @@
 # One static library per source folder. Sources are picked up by pattern so that
 # adding a file never means editing a shared list.
 set(QUILLORA_ALL_LIBRARIES "" CACHE INTERNAL "")
+# Libraries of the tools (their logic without main), linked into the test programs.
+set(QUILLORA_TOOL_LIBRARIES "" CACHE INTERNAL "")
 
 function(quillora_library folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
