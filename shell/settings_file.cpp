@@ -130,7 +130,9 @@ enum class ReadResult { Read, Missing, Failed };
 
 ReadResult ReadWholeFile(const std::filesystem::path& file, Bytes* bytes) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    }
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     unsigned char chunk[65536];
