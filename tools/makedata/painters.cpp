@@ -1,6 +1,11 @@
 #include "tools/makedata/painters.h"
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+
+#include "tools/makedata/font_cutter.h"
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -138,12 +143,34 @@ void RadialGlow(cairo_t* cr, double cx, double cy, double r, Rgb c, double a0, d
     cairo_pattern_destroy(p);
 }
 
+// The two DejaVu faces of every caption, read once. They come straight from the files
+// (not through the system's font lookup), so the art is the same on every machine.
+cairo_font_face_t* CaptionFace(bool bold) {
+    struct Faces {
+        FT_Library library = nullptr;
+        cairo_font_face_t* faces[2] = {nullptr, nullptr};
+        Faces() {
+            if (FT_Init_FreeType(&library) != 0) return;
+            const char* files[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+            for (int i = 0; i < 2; ++i) {
+                FT_Face face;
+                const std::string path = std::string(kDejaVuFolder) + files[i];
+                if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+                    faces[i] = cairo_ft_font_face_create_for_ft_face(face, 0);
+                }
+            }
+        }
+    };
+    static Faces faces;
+    return faces.faces[bold ? 1 : 0];
+}
+
 // Text in DejaVu, shrunk until it fits maxWidth; x is the centre when centred.
 void Text(cairo_t* cr, const std::string& text, double x, double y, double size, Rgb colour,
           bool bold = true, double maxWidth = 0, bool centred = true, bool outline = true) {
-    if (text.empty()) return;
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_font_face_t* face = CaptionFace(bold);
+    if (text.empty() || !face) return;
+    cairo_set_font_face(cr, face);
     cairo_text_extents_t ext;
     for (;;) {
         cairo_set_font_size(cr, size);
@@ -1885,6 +1912,10 @@ const std::map<std::string, Painter>& Painters() {
 }
 
 }  // namespace
+
+void DrawCaption(cairo_t* cr, const std::string& text, double x, double y, double size) {
+    Text(cr, text, x, y, size, {0.9, 0.9, 0.9}, false, 0, false, false);
+}
 
 bool IsKnownStyle(const std::string& style) {
     return Painters().count(style) != 0;
