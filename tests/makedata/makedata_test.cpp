@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/art_conversion.h"
 #include "platform/scramble_key.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/data_set_builder.h"
@@ -97,6 +98,19 @@ TEST(BuiltInManifest, IsCleanUniqueAndFullyPainted) {
             });
         EXPECT_TRUE(partnered) << e.path;
     }
+}
+
+// The first-run sources are exactly the game's conversion list, spelled the same.
+TEST(BuiltInManifest, FirstRunSourcesMatchTheConversionList) {
+    std::set<std::string> sources, table;
+    for (const ManifestEntry& e : BuiltIn().entries) {
+        if (e.kind == EntryKind::Source || e.kind == EntryKind::Colour ||
+            e.kind == EntryKind::Alpha) {
+            sources.insert(e.path);
+        }
+    }
+    for (int i = 0; i < kArtConversionCount; ++i) table.insert(ArtSourcePath(i));
+    EXPECT_EQ(sources, table);
 }
 
 TEST(BuiltInManifest, KnownSizesAndLayouts) {
