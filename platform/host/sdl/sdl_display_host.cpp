@@ -48,6 +48,7 @@ bool SdlDisplayHost::CreateWindow(const char* title) {
         return false;
     }
     SDL_ShowCursor(SDL_DISABLE);
+    SDL_StopTextInput();  // no character messages: keys come as virtual-key codes only
     SDL_DisableScreenSaver();
     liveHost = this;
     return true;
