@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/shared_images.h"
 #include "tests/platform/surface_fixtures.h"
+#include "tests/support/display_fixture.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/temp_dir.h"
-
-// The display is not part of these tests: this screen stands in for it.
-static Surface* testScreen = nullptr;
-Surface* GetScreenSurface() {
-    return testScreen;
-}
 
 namespace {
 
@@ -23,10 +19,13 @@ class ImageTest : public ::testing::Test {
   protected:
     TempDir dir;
     ScopedWorkingDirectory cwd{dir.path()};
-    SurfacePtr screen = MakeScreenLike(800, 600);
+    // The headless display's screen gives the conversions their format.
+    std::optional<HeadlessDisplay> display{std::in_place};
 
-    void SetUp() override { testScreen = screen.get(); }
-    void TearDown() override { testScreen = nullptr; }
+    void CloseScreen() {
+        display.reset();
+        ASSERT_FALSE(GetScreenSurface());
+    }
 
     void Write(const std::string& name, const std::vector<unsigned char>& bytes) {
         WriteScrambledFile(dir / name, bytes);
@@ -132,7 +131,7 @@ TEST_F(ImageTest, BlankWrapAndFree) {
     EXPECT_EQ(screenLike->GetSurface()->format->aMask, 0u);
     EXPECT_FALSE(screenLike->GetSurface()->flags & SurfaceAlpha);
 
-    testScreen = nullptr;
+    CloseScreen();
     ImagePtr noScreen(Image::CreateBlank(8, 6, false));
     EXPECT_FALSE(noScreen->GetSurface());
 
@@ -170,7 +169,7 @@ TEST_F(ImageTest, SharedImagesLoadEverySlotAndFreeToNull) {
     for (Image* frame : impFrames) EXPECT_FALSE(frame);
 
     // Without a screen nothing can be converted: every holder stays empty.
-    testScreen = nullptr;
+    CloseScreen();
     LoadSharedImages();
     EXPECT_FALSE(gameScreen->GetSurface());
     EXPECT_FALSE(impFrames[16]->GetSurface());
