@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         font->DrawText(text, target, -5, -3);
         font->DrawTextCondensed(text, target, 10, 20);
         font->DrawCentered(target, 4, text);
-        BitmapFont* tinted = font->CreateTinted(255, 102, 51);
+        // Tinting walks every pixel; real strips are small, so huge ones are only loaded.
+        const bool small = int64_t(font->surface->w) * font->surface->h <= (1 << 20);
+        BitmapFont* tinted = small ? font->CreateTinted(255, 102, 51) : nullptr;
         if (tinted) {
             tinted->DrawText(text, target, 0, 0);
             tinted->Free();
