@@ -51,6 +51,12 @@ void Sse2Constant(BlitInfo* i) {
 void Sse2Keyed(BlitInfo* i) {
     MaskedCopySse2(i, 0xffffff, 0, true, i->srcFormat->colorKey);
 }
+void Avx2PerPixel(BlitInfo* i) {
+    PerPixelAlphaAvx2(i);
+}
+void Sse2KeyedConstant(BlitInfo* i) {
+    KeyedConstantAlphaSse2(i, i->dstFormat->aMask);
+}
 void Avx2Keyed(BlitInfo* i) {
     MaskedCopyAvx2(i, 0xffffff, 0, true, i->srcFormat->colorKey);
 }
@@ -78,6 +84,12 @@ TEST(FastBlit, MatchesReferenceBitForBit) {
         {"keyed sse2", Sse2Keyed, BlitConvertKeyedReference, CpuHasSse2()},
         {"keyed avx2", Avx2Keyed, BlitConvertKeyedReference, CpuHasAvx2()},
         {"convert dispatch", BlitConvert, BlitConvertReference, true},
+        {"per-pixel dispatch", BlitPerPixelAlpha, BlitPerPixelAlphaReference, true},
+        {"per-pixel avx2", Avx2PerPixel, BlitPerPixelAlphaReference, CpuHasAvx2()},
+        {"keyed constant alpha dispatch", BlitKeyedConstantAlpha, BlitKeyedConstantAlphaReference,
+         true},
+        {"keyed constant alpha sse2", Sse2KeyedConstant, BlitKeyedConstantAlphaReference,
+         CpuHasSse2()},
     };
     std::mt19937 random(1234);
     for (const Variant& v : variants) {
@@ -85,18 +97,28 @@ TEST(FastBlit, MatchesReferenceBitForBit) {
         SCOPED_TRACE(v.name);
         for (int trial = 0; trial < 300; ++trial) {
             const bool argb = v.reference == BlitArgbFastReference;
+            const bool rgba = v.reference == BlitPerPixelAlphaReference;
             const bool convert = v.reference == BlitConvertReference;
             const int w = 1 + random() % 45, h = 1 + random() % 7;
-            SurfacePtr src = argb ? MakeArgb(w, h) : MakeScreenLike(w, h);
+            // The font strips' RGBA layout for the general per-pixel path.
+            SurfacePtr src =
+                argb   ? MakeArgb(w, h)
+                : rgba ? SurfacePtr(CreateSurface(w, h, 32, 0xff, 0xff00, 0xff0000, 0xff000000))
+                       : MakeScreenLike(w, h);
             RandomPixels(src.get(), random, key);
             if (v.reference == BlitConstantAlphaReference) {
                 SetSurfaceAlpha(src.get(), true, uint8_t(random() % 255));
             } else if (v.reference == BlitConvertKeyedReference) {
                 SetColorKey(src.get(), true, key);
+            } else if (v.reference == BlitKeyedConstantAlphaReference) {
+                SetColorKey(src.get(), true, key);
+                SetSurfaceAlpha(src.get(), true, uint8_t(random() % 255));
             }
             // Converting into ARGB exercises the alpha the plain conversion adds.
-            SurfacePtr a = convert ? MakeArgb(50, 10) : MakeScreenLike(50, 10);
-            SurfacePtr b = convert ? MakeArgb(50, 10) : MakeScreenLike(50, 10);
+            const bool argbTarget =
+                convert || ((rgba || v.reference == BlitKeyedConstantAlphaReference) && trial % 2);
+            SurfacePtr a = argbTarget ? MakeArgb(50, 10) : MakeScreenLike(50, 10);
+            SurfacePtr b = argbTarget ? MakeArgb(50, 10) : MakeScreenLike(50, 10);
             RandomPixels(a.get(), random, key);
             std::memcpy(b->pixels, a->pixels, size_t(a->pitch) * 10);
             Rect clip{int16_t(random() % 12), int16_t(random() % 4), uint16_t(20 + random() % 30),
