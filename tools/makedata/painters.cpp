@@ -433,7 +433,7 @@ void PaintScreen(const Frame& f) {
             cairo_rectangle(cr, 370, 0, 412, 100);
             SetColour(cr, kViolet, 0.25);
             cairo_fill(cr);
-            Text(cr, "Study", 200, 30, 28, kInk, true, 0, true, false);
+            Text(cr, "Study", 200, 44, 28, kInk, true, 0, true, false);
             RoundedRect(cr, 140, 50, 110, 110, 12);
             SetColour(cr, kViolet, 0.4);
             cairo_fill(cr);
