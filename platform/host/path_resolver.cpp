@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,9 +74,10 @@ std::string ResolveGamePath(std::string_view gamePath) {
                 parentExists = false;
             }
         }
-        result = candidate + name;
+        candidate += name;
+        result = std::move(candidate);
     }
-    if (result.empty()) result = ".";
+    if (result.empty()) result.assign(1, '.');
     return result;
 }
 
