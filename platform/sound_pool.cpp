@@ -24,10 +24,13 @@ std::unique_ptr<std::vector<int16_t>> DecodeOggSound(DataStream* stream) {
         samples = std::make_unique<std::vector<int16_t>>();
         char block[4096];
         int section = 0;
+        int holes = 0;
         while (samples->size() < size_t(total)) {
             long got = ov_read(&decoder, block, sizeof block, 0, 2, 1, &section);
-            if (got == OV_HOLE) continue;
+            // A gap in the stream is stepped over; a run of them means it is broken.
+            if (got == OV_HOLE && ++holes <= 64) continue;
             if (got <= 0) break;
+            holes = 0;
             for (long i = 0; i + 1 < got && samples->size() < size_t(total); i += 2) {
                 samples->push_back(
                     int16_t(uint16_t(uint8_t(block[i])) | uint16_t(uint8_t(block[i + 1])) << 8));

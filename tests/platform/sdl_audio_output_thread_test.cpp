@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/audio_device.h"
 #include "platform/host/sdl/sdl_audio_output.h"
+#include "platform/music_stream.h"
+#include "tests/support/ogg_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -80,6 +83,44 @@ TEST(SdlAudioOutputTest, MixedSamplesReachTheDevice) {
     EXPECT_TRUE(std::all_of(heard.begin(), found, [](int16_t s) { return s == 0; }));
     EXPECT_TRUE(
         std::all_of(found + long(expected.size()), heard.end(), [](int16_t s) { return s == 0; }));
+}
+
+std::vector<int16_t> ReadSamples(const std::string& file) {
+    std::vector<unsigned char> bytes = ReadFileBytes(file);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = int16_t(uint16_t(bytes[2 * i]) | uint16_t(bytes[2 * i + 1]) << 8);
+    }
+    return samples;
+}
+
+// The whole way in real time: the device on SDL's disk driver, the music thread refilling
+// its buffer while SDL's thread drains it.
+TEST(SdlAudioOutputTest, MusicPlaysInRealTimeWithoutGaps) {
+    TempDir dir;
+    ScopedWorkingDirectory cwd(dir.path());
+    const std::string file = (dir / "heard.raw").string();
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv target("SDL_DISKAUDIOFILE", file);
+    std::vector<int16_t> piece =
+        WriteOggFile(dir / "data/music/theme.ogg", TestMelody(66150, 5));  // 3 s
+    SetAudioOutputFactory(nullptr);
+    DeleteAudioDevice(GetAudioDevice());
+    AudioDevice* device = GetAudioDevice();
+    ASSERT_TRUE(device->IsAvailable());
+    PlayMusic("data\\music\\theme.ogg", 1);
+    MusicStream* music = device->music.get();
+    EXPECT_TRUE(WaitFor([&] { return !music->IsRunning(); }));
+    DeleteAudioDevice(device);
+
+    std::vector<int16_t> heard = ReadSamples(file);
+    auto start = std::find_if(heard.begin(), heard.end(), [](int16_t s) { return s != 0; });
+    ASSERT_NE(start, heard.end());
+    const size_t expected = piece.size() - MusicStream::kEndCutBytes / 2;
+    ASSERT_GE(size_t(heard.end() - start), expected);
+    // The first sample of the piece may be 0 itself; line up on the first one that is not.
+    auto first = std::find_if(piece.begin(), piece.end(), [](int16_t s) { return s != 0; });
+    EXPECT_TRUE(std::equal(first, piece.begin() + long(expected), start));
 }
 
 TEST(SdlAudioOutputTest, WithoutADeviceTheDummyDriverKeepsTime) {

@@ -150,7 +150,11 @@ TEST_F(SoundBankTest, TenthPlayStealsOneOfTheNineVoices) {
         ASSERT_TRUE(audio_.mixer().IsPlaying(v));
         before.push_back(audio_.mixer().GetPosition(v));
     }
+    SeedRandom(7);
+    const int first = Random(), second = Random();
+    SeedRandom(7);
     bank.Play(beep);
+    EXPECT_EQ(Random(), second) << "the tenth play draws one random number (" << first << ")";
     for (size_t i = 0; i < 9; ++i) {
         EXPECT_TRUE(audio_.mixer().IsPlaying(pool.buffers[i]));
         // The stolen voice goes on from where it was stopped.

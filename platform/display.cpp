@@ -1,0 +1,284 @@
+#include "platform/display.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/audio_device.h"
+#include "platform/events.h"
+#include "platform/host/clock.h"
+#include "platform/surface.h"
+#include "platform/window_proc.h"
+
+namespace {
+constexpr uint32_t kScreenRed = 0xff0000, kScreenGreen = 0xff00, kScreenBlue = 0xff;
+
+Surface* screen = nullptr;
+bool screenInUse = false;
+bool haveMode = false;
+std::unique_ptr<uint8_t[]> bitmap;  // the screen's pixel rows
+bool fullscreenFlag = false;
+bool haveSavedFullscreen = false;
+int savedFullscreenW = 0, savedFullscreenH = 0;
+
+// The screen dimmed to level / 256 of its brightness. The pixel effects will offer this as
+// CopyWithBrightness; until they do, the fade keeps its own.
+void CopyDimmed(const Surface* source, Surface* target, int level) {
+    for (int y = 0; y < target->h && y < source->h; ++y) {
+        const uint8_t* from = source->pixels + size_t(y) * source->pitch;
+        uint8_t* to = target->pixels + size_t(y) * target->pitch;
+        for (int x = 0; x < target->w && x < source->w; ++x)
+            for (int c = 0; c < 3; ++c) to[x * 4 + c] = uint8_t(from[x * 4 + c] * level >> 8);
+    }
+}
+
+// Cuts each rectangle to the screen and hands the non-empty ones to the host.
+void PresentClipped(const HostRect* rects, int count) {
+    if (!screenInUse || !screen || !screen->pixels || count <= 0 || !rects) return;
+    std::vector<HostRect> cut;
+    cut.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const long long left = std::max<long long>(rects[i].x, 0);
+        const long long top = std::max<long long>(rects[i].y, 0);
+        const long long right = std::min<long long>((long long)rects[i].x + rects[i].w, screen->w);
+        const long long bottom = std::min<long long>((long long)rects[i].y + rects[i].h, screen->h);
+        if (right <= left || bottom <= top) continue;
+        cut.push_back(HostRect{int(left), int(top), int(right - left), int(bottom - top)});
+    }
+    if (cut.empty()) return;
+    GetDisplayHost()->Present(static_cast<const uint8_t*>(static_cast<const void*>(screen->pixels)),
+                              screen->pitch, screen->w, screen->h, cut.data(), int(cut.size()));
+}
+}  // namespace
+
+bool AppDisplay::Open(int width, int height, bool full, const char* title) {
+    if (!CreateMainWindow(title)) {
+        CloseDisplay();
+        return false;
+    }
+    SetWindowIcon(106);
+    Surface* s = SetVideoMode(width, height, full);
+    if (!s) {
+        CloseDisplay();
+        return false;
+    }
+    SetWindowTitle(title);
+    AudioDevice* audio = GetAudioDevice();
+    if (!audio || !audio->IsAvailable()) {
+        CloseDisplay();
+        return false;
+    }
+    CenterWindowOnMonitor();
+    SetKeyRepeat(490, 32);
+    w = width;
+    h = height;
+    fullscreen = full ? 1 : 0;
+    screen = s;
+    return true;
+}
+
+void AppDisplay::Close() {
+    CloseDisplay();
+    screen = nullptr;
+}
+
+void AppDisplay::ToggleFullscreen() {
+    Surface* s = SetVideoMode(w, h, !fullscreen);
+    if (!s) return;
+    screen = s;
+    fullscreen = fullscreen ? 0 : 1;
+    if (!fullscreen) CenterWindowOnMonitor();
+}
+
+bool CreateMainWindow(const char* title) {
+    DisplayHost* host = GetDisplayHost();
+    if (!host->CreateWindow(title)) return false;
+    if (!screen) screen = CreateSurface(0, 0, 32, kScreenRed, kScreenGreen, kScreenBlue, 0);
+    if (!screen) {
+        host->DestroyWindow();
+        return false;
+    }
+    screenInUse = false;
+    haveMode = false;
+    fullscreenFlag = false;
+    haveSavedFullscreen = false;
+    ResetWindowProcState();
+    InitEventQueue();
+    return true;
+}
+
+void CloseDisplay() {
+    ClearEventQueue();
+    DisplayHost* host = GetDisplayHost();
+    if (host->HasWindow()) host->DestroyWindow();
+    ResetWindowProcState();
+    screenInUse = false;
+    haveMode = false;
+    fullscreenFlag = false;
+    if (screen) {
+        // The rows belong to the display, not to the surface.
+        screen->pixels = nullptr;
+        FreeSurface(screen);
+        screen = nullptr;
+    }
+    bitmap.reset();
+}
+
+Surface* SetVideoMode(int w, int h, bool full) {
+    ReleaseAllInput();
+    if (!screen || w <= 0 || h <= 0 || w > 16383 || h > 16383) return nullptr;
+    screenInUse = false;
+    const size_t pitch = size_t(w) * 4;
+    std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[pitch * size_t(h)]);
+    if (!rows || !GetDisplayHost()->SetMode(w, h, full)) {
+        // The old mode and its surface stay as they were.
+        screenInUse = haveMode;
+        return nullptr;
+    }
+    fullscreenFlag = full;
+    if (full) {
+        haveSavedFullscreen = true;
+        savedFullscreenW = w;
+        savedFullscreenH = h;
+    }
+    bitmap = std::move(rows);
+    screen->flags = 0;
+    screen->w = w;
+    screen->h = h;
+    screen->pitch = uint16_t(pitch);
+    screen->pixels = static_cast<decltype(screen->pixels)>(static_cast<void*>(bitmap.get()));
+    haveMode = true;
+    screenInUse = true;
+    SetClipRect(screen, nullptr);
+    FillRect(screen, nullptr, 0);
+    return screen;
+}
+
+Surface* GetScreenSurface() {
+    return screenInUse ? screen : nullptr;
+}
+
+bool IsDisplayFullscreen() {
+    return fullscreenFlag;
+}
+
+void PresentRects(int count, const Rect* rects) {
+    if (count <= 0 || !rects) return;
+    std::vector<HostRect> list(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        list[i] = HostRect{rects[i].x, rects[i].y, rects[i].w, rects[i].h};
+    PresentClipped(list.data(), count);
+}
+
+void PresentRect(const Surface* surface, int x, int y, int w, int h) {
+    if (!surface) return;
+    if (w == 0) w = surface->w;
+    if (h == 0) h = surface->h;
+    if (w < 0 || h < 0) return;
+    if ((long long)x + w > surface->w || (long long)y + h > surface->h) return;
+    const HostRect r{x, y, w, h};
+    PresentClipped(&r, 1);
+}
+
+void SetWindowTitle(const char* text) {
+    GetDisplayHost()->SetTitle(text);
+}
+
+void SetWindowIcon(int) {
+    GetDisplayHost()->SetIcon(WindowIconPixels(), kIconSize, kIconSize);
+}
+
+void MinimizeWindow() {
+    GetDisplayHost()->Minimize();
+}
+
+void RestoreFullscreen() {
+    DisplayHost* host = GetDisplayHost();
+    host->Restore();
+    if (haveSavedFullscreen) host->SetMode(savedFullscreenW, savedFullscreenH, true);
+}
+
+void LeaveFullscreen() {
+    GetDisplayHost()->Minimize();
+}
+
+HostRect FitRectToArea(const HostRect& rect, const HostRect& area, int flags) {
+    HostRect a = area;
+    // Two monitors side by side reported as one: use the left one.
+    if (a.w > 2 * a.h && a.w < 3 * a.h) a.w -= a.w / 2;
+    HostRect r = rect;
+    if (flags & FitCentered) {
+        r.x = a.x + (a.w - rect.w) / 2;
+        r.y = a.y + (a.h - rect.h) / 2;
+    } else {
+        r.x = std::max(std::min(rect.x, a.x + a.w - rect.w), a.x);
+        r.y = std::max(std::min(rect.y, a.y + a.h - rect.h), a.y);
+    }
+    return r;
+}
+
+HostRect FitRectToMonitor(const HostRect& rect, int flags) {
+    HostRect whole, usable;
+    if (!GetDisplayHost()->GetMonitorAreas(rect, &whole, &usable)) return rect;
+    return FitRectToArea(rect, (flags & FitWorkArea) ? usable : whole, flags);
+}
+
+void CenterWindowOnMonitor() {
+    DisplayHost* host = GetDisplayHost();
+    HostRect outer;
+    if (!host->HasWindow() || !host->GetWindowRect(&outer)) return;
+    const HostRect placed = FitRectToMonitor(outer, FitCentered);
+    host->MoveWindow(placed.x, placed.y);
+}
+
+void FadeScreen(uint32_t ms, bool fadeIn) {
+    Surface* s = GetScreenSurface();
+    if (!s) return;
+    const float duration = float(std::max<uint32_t>(ms, 1));
+    Surface* image = CreateSurface(s->w, s->h, 32, kScreenRed, kScreenGreen, kScreenBlue, 0);
+    if (!image) return;
+    BlitSurface(s, nullptr, image, nullptr);
+
+    uint32_t last = GetTicks();
+    // The level moves with the time that really passed; a step in which the clock did not
+    // move waits a millisecond instead of spinning.
+    auto elapsed = [&last]() {
+        uint32_t now = GetTicks();
+        if (now == last) {
+            SleepMs(1);
+            now = GetTicks();
+        }
+        const uint32_t d = now - last;
+        last = now;
+        return float(d);
+    };
+
+    if (fadeIn) {
+        float level = 0;
+        while (level < 255) {
+            CopyDimmed(image, s, int(level));
+            PresentRect(s, 0, 0, 0, 0);
+            level = std::min(255.0f, level + elapsed() / duration * 255.0f);
+        }
+        BlitSurface(image, nullptr, s, nullptr);
+    } else {
+        AudioDevice* audio = GetAudioDevice();
+        const int volume = audio ? audio->GetMusicVolume() : 0;
+        float level = 255;
+        while (level > 0) {
+            CopyDimmed(image, s, int(level));
+            PresentRect(s, 0, 0, 0, 0);
+            level = std::max(0.0f, level - elapsed() / duration * 255.0f);
+            const int faded = std::clamp(volume - int((255 - level) * 10), -10000, 0);
+            if (audio) audio->SetMusicVolume(faded);
+        }
+        if (audio) {
+            audio->StopMusic();
+            audio->musicVolume = volume;  // kept for the next piece, not applied now
+        }
+        FillRect(s, nullptr, 0);
+    }
+    PresentRect(s, 0, 0, 0, 0);
+    FreeSurface(image);
+}

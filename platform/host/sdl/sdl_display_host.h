@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/host/display_host.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+// The real window: an SDL window with a streaming texture of the client image. In full
+// screen the window covers the desktop and the texture is scaled to fit with its aspect
+// kept, so no display mode is ever changed and pointer positions stay in client pixels.
+class SdlDisplayHost final : public DisplayHost {
+  public:
+    ~SdlDisplayHost() override;
+
+    bool CreateWindow(const char* title) override;
+    void DestroyWindow() override;
+    bool HasWindow() override { return window_ != nullptr; }
+    bool SetMode(int w, int h, bool fullscreen) override;
+    void Present(const uint8_t* pixels, int pitch, int w, int h, const HostRect* rects,
+                 int count) override;
+    void SetTitle(const char* title) override;
+    void SetIcon(const uint32_t* argb, int w, int h) override;
+    void Minimize() override;
+    void Restore() override;
+    void TakeKeyboardFocus() override;
+    bool GetWindowRect(HostRect* outer) override;
+    void MoveWindow(int x, int y) override;
+    bool GetMonitorAreas(const HostRect& rect, HostRect* whole, HostRect* usable) override;
+    void WarpPointer(int x, int y) override;
+    void ClipPointer(const HostRect* rect) override;
+    bool GetPointerClip(HostRect* rect) override;
+    void CaptureMouse(bool on) override;
+    void GetShiftKeys(bool* left, bool* right) override;
+    void PumpMessages(void (*dispatch)(const WindowMessage&)) override;
+
+    SDL_Window* window() { return window_; }
+
+  private:
+    void ApplyClip();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0;
+    int textureH_ = 0;
+    bool fullscreen_ = false;
+    bool clipped_ = false;
+    HostRect clip_;
+};
+
+// Maps an SDL key code to the Windows virtual-key code the game uses; 0 for keys the game
+// does not know.
+uint8_t VirtualKeyFromSdl(int sdlKey);
+
+// The X11 connection and window of the SDL window, for code that talks to the X server
+// itself (the two-mouse layer). False without a window or when SDL does not run on X11.
+bool GetSdlX11Handles(void** display, unsigned long* window);

@@ -1,0 +1,246 @@
+// The real window under an X server (scripts/test.sh starts Xvfb and names it in
+// QUILLORA_TEST_DISPLAY): what is presented is read back from the server, and the pointer
+// and keyboard are driven with xdotool.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/events.h"
+#include "platform/host/clock.h"
+#include "platform/host/sdl/sdl_display_host.h"
+#include "platform/surface.h"
+
+// Xlib last: its macros clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+struct Timed {
+    uint32_t at;
+    InputEvent event;
+};
+
+uint32_t& Pixel(Surface* s, int x, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(static_cast<void*>(s->pixels)) +
+                                       y * s->pitch)[x];
+}
+
+class RealWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* display = std::getenv("QUILLORA_TEST_DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "QUILLORA_TEST_DISPLAY names no X server";
+        setenv("DISPLAY", display, 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        ASSERT_TRUE(display_.Open(800, 600, false, "Quillora"));
+        opened_ = true;
+        void* sdlDisplay = nullptr;
+        ASSERT_TRUE(GetSdlX11Handles(&sdlDisplay, &window_));
+        x_ = XOpenDisplay(display);
+        ASSERT_NE(x_, nullptr);
+        // Let the window be mapped and exposed, then start from an empty queue.
+        Collect(300);
+    }
+
+    void TearDown() override {
+        if (x_) XCloseDisplay(x_);
+        if (opened_) display_.Close();
+    }
+
+    void Xdotool(const std::string& args) {
+        const std::string command = "timeout 5 xdotool " + args + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    std::string WindowArg() { return "--window " + std::to_string(window_); }
+
+    // Polls as the main loop does for ms milliseconds and keeps every event with its time.
+    std::vector<Timed> Collect(uint32_t ms) {
+        std::vector<Timed> out;
+        const uint32_t end = GetTicks() + ms;
+        while (int32_t(end - GetTicks()) > 0) {
+            InputEvent e;
+            while (PollEvent(&e)) out.push_back({GetTicks(), e});
+            SleepMs(1);
+        }
+        return out;
+    }
+
+    // Polls until an event satisfies want, for at most ms milliseconds.
+    template <class F>
+    std::vector<Timed> CollectUntil(uint32_t ms, F want) {
+        std::vector<Timed> out;
+        const uint32_t end = GetTicks() + ms;
+        while (int32_t(end - GetTicks()) > 0) {
+            InputEvent e;
+            while (PollEvent(&e)) {
+                out.push_back({GetTicks(), e});
+                if (want(e)) return out;
+            }
+            SleepMs(1);
+        }
+        return out;
+    }
+
+    static std::vector<InputEvent> Only(const std::vector<Timed>& got, uint8_t kind) {
+        std::vector<InputEvent> out;
+        for (const Timed& t : got)
+            if (t.event.kind == kind) out.push_back(t.event);
+        return out;
+    }
+
+    // The window's pixel as the X server holds it.
+    uint32_t ServerPixel(int x, int y) {
+        XImage* image = XGetImage(x_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xffffffffu;
+        const uint32_t p = uint32_t(XGetPixel(image, 0, 0)) & 0xffffff;
+        XDestroyImage(image);
+        return p;
+    }
+
+    // Waits (bounded) until the server shows the expected colour at (x, y).
+    uint32_t WaitForPixel(int x, int y, uint32_t want) {
+        uint32_t p = 0;
+        for (int i = 0; i < 100; ++i) {
+            Collect(10);
+            p = ServerPixel(x, y);
+            if (p == want) break;
+        }
+        return p;
+    }
+
+    AppDisplay display_;
+    bool opened_ = false;
+    Display* x_ = nullptr;
+    unsigned long window_ = 0;
+};
+
+TEST_F(RealWindow, ShowsWhatIsPresented) {
+    Surface* s = display_.screen;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            Pixel(s, x, y) = (x < 400 ? 0xff0000u : 0x00ff00u) | (y < 300 ? 0x0000ffu : 0);
+    PresentRect(s, 0, 0, 0, 0);
+    EXPECT_EQ(WaitForPixel(0, 0, 0xff00ff), 0xff00ffu);
+    EXPECT_EQ(ServerPixel(799, 0), 0x00ffffu);
+    EXPECT_EQ(ServerPixel(0, 599), 0xff0000u);
+    EXPECT_EQ(ServerPixel(799, 599), 0x00ff00u);
+    EXPECT_EQ(ServerPixel(399, 299), 0xff00ffu);
+    EXPECT_EQ(ServerPixel(400, 300), 0x00ff00u);
+
+    // Only the presented rectangle changes on the server.
+    FillRect(s, nullptr, 0x123456);
+    const Rect r{100, 100, 50, 20};
+    PresentRects(1, &r);
+    EXPECT_EQ(WaitForPixel(100, 100, 0x123456), 0x123456u);
+    EXPECT_EQ(ServerPixel(149, 119), 0x123456u);
+    EXPECT_EQ(ServerPixel(150, 119), 0xff00ffu);
+    EXPECT_EQ(ServerPixel(99, 100), 0xff00ffu);
+}
+
+TEST_F(RealWindow, PointerAndButtonsArriveInScreenPixels) {
+    Xdotool("mousemove " + WindowArg() + " 123 45");
+    auto got = CollectUntil(2000, [](const InputEvent& e) {
+        return e.kind == EventMouseMotion && e.motion.x == 123 && e.motion.y == 45;
+    });
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().event.motion.x, 123);
+    EXPECT_EQ(got.back().event.motion.y, 45);
+
+    Xdotool("click 1");
+    Xdotool("click 3");
+    got = CollectUntil(2000, [](const InputEvent& e) {
+        return e.kind == EventMouseButtonUp && e.button.button == 3;
+    });
+    std::vector<std::string> buttons;
+    for (const Timed& t : got)
+        if (t.event.kind == EventMouseButtonDown || t.event.kind == EventMouseButtonUp)
+            buttons.push_back((t.event.kind == EventMouseButtonDown ? "down " : "up ") +
+                              std::to_string(t.event.button.button));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"down 1", "up 1", "down 3", "up 3"}));
+}
+
+TEST_F(RealWindow, KeysArriveAsVirtualKeyCodesAndAHeldKeyRepeats) {
+    Xdotool("mousemove " + WindowArg() + " 400 300 click 1");
+    Collect(200);
+    Xdotool("key --delay 20 a 7 space Return Escape BackSpace shift+b Left F5 ctrl+Up");
+    int ups = 0;
+    auto got = CollectUntil(
+        3000, [&ups](const InputEvent& e) { return e.kind == EventKeyUp && ++ups == 12; });
+    std::vector<int> downs;
+    for (const InputEvent& e : Only(got, EventKeyDown)) downs.push_back(e.key.key);
+    EXPECT_EQ(downs, (std::vector<int>{'A', '7', VkSpace, VkReturn, VkEscape, VkBack, VkShift, 'B',
+                                       VkLeft, VkF1 + 4, VkControl, VkUp}));
+    EXPECT_EQ(Only(got, EventKeyUp).size(), downs.size());
+
+    Xdotool("keydown x");
+    got = Collect(800);
+    Xdotool("keyup x");
+    auto after = CollectUntil(2000, [](const InputEvent& e) { return e.kind == EventKeyUp; });
+    std::vector<uint32_t> times;
+    for (const Timed& t : got)
+        if (t.event.kind == EventKeyDown && t.event.key.key == 'X') times.push_back(t.at);
+    for (const Timed& t : got) EXPECT_NE(t.event.kind, EventKeyUp);
+    ASSERT_GE(times.size(), 3u);
+    // One key-down at once, the first repeat after more than 490 + 32 ms, then one every
+    // 33 ms or a little more.
+    EXPECT_GE(times[1] - times[0], 523u);
+    EXPECT_LE(times[1] - times[0], 900u);
+    for (size_t i = 2; i < times.size(); ++i) {
+        EXPECT_GE(times[i] - times[i - 1], 33u);
+        EXPECT_LE(times[i] - times[i - 1], 200u);
+    }
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back().event.kind, EventKeyUp);
+    EXPECT_TRUE(Collect(200).empty() || Only(Collect(200), EventKeyDown).empty());
+}
+
+TEST_F(RealWindow, LosingFocusGivesTheStateEventAndTheReleases) {
+    Xdotool("mousemove " + WindowArg() + " 400 300 click 1");
+    Collect(200);
+    Xdotool("keydown shift keydown a");
+    Xdotool("mousedown 3");
+    auto got = CollectUntil(2000, [](const InputEvent& e) {
+        return e.kind == EventMouseButtonDown && e.button.button == 3;
+    });
+    ASSERT_EQ(GetAppState() & AppInputFocus, AppInputFocus);
+
+    // Another window of our own takes the keyboard focus.
+    const Window other = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 50, 50, 0, 0, 0);
+    XMapRaised(x_, other);
+    XSync(x_, False);
+    for (int i = 0; i < 50; ++i) {
+        XWindowAttributes a;
+        XGetWindowAttributes(x_, other, &a);
+        if (a.map_state == IsViewable) break;
+        Collect(10);
+    }
+    XSetInputFocus(x_, other, RevertToParent, CurrentTime);
+    XSync(x_, False);
+    got = CollectUntil(2000, [](const InputEvent& e) { return e.kind == EventMouseButtonUp; });
+    std::vector<std::string> seen;
+    for (const Timed& t : got) {
+        if (t.event.kind == EventAppState)
+            seen.push_back("app " + std::to_string(t.event.app.gain));
+        if (t.event.kind == EventKeyUp) seen.push_back("keyup " + std::to_string(t.event.key.key));
+        if (t.event.kind == EventMouseButtonUp)
+            seen.push_back("up " + std::to_string(t.event.button.button));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"app 0", "keyup 16", "keyup 65", "up 3"}));
+    EXPECT_EQ(GetAppState() & AppInputFocus, 0);
+
+    Xdotool("keyup a keyup shift mouseup 3");
+    XDestroyWindow(x_, other);
+    XSync(x_, False);
+}
+}  // namespace
+
+// The system libraries under SDL keep a few allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\n";
+}
