@@ -118,20 +118,18 @@ int RawMouseCount() {
     return state.counted - state.excluded;
 }
 
-bool RawMouseReadInput(int* mouse) {
+RawMouseRead RawMouseTakePacket(RawMousePacket* packet) {
+    if (!state.registered) return RawMouseRead::Empty;
+    return GetRawMouseHost()->ReadPacket(packet);
+}
+
+bool RawMouseReadInput(uintptr_t handle, int* mouse) {
     if (mouse) *mouse = -1;
-    if (!state.registered) return false;
-    RawMousePacket packet;
-    switch (GetRawMouseHost()->ReadPacket(&packet)) {
-        case RawMouseRead::Empty:
-            return false;
-        case RawMouseRead::Error:
-            Report("ERROR: Unable to add to get raw input header.\n");
-            return false;
-        case RawMouseRead::Packet:
-            break;
+    if (handle == 0) {
+        Report("ERROR: Unable to add to get raw input header.\n");
+        return false;
     }
-    int index = RawMouseProcessInput(packet);
+    int index = RawMouseProcessInput(*reinterpret_cast<const RawMousePacket*>(handle));
     if (mouse) *mouse = index;
     return true;
 }

@@ -31,10 +31,14 @@ bool RawMouseRegister();
 void RawMouseFree();
 // Mice that can be read, system-mouse record included.
 int RawMouseCount();
-// Reads the next pending packet from the host and processes it. False when none waits or
-// it could not be read. *mouse, when given, gets the index of the record it went to (-1
-// for a device that is not counted).
-bool RawMouseReadInput(int* mouse = nullptr);
+// Takes the next report waiting at the host (Empty when none waits or nothing is
+// registered). The message pump hands each one to the window procedure as a raw-input
+// message whose handle is the packet's address, or 0 for a report that could not be read.
+RawMouseRead RawMouseTakePacket(RawMousePacket* packet);
+// Reads the packet behind a raw-input message's handle and processes it. False, with an
+// error line, for a report that could not be read. *mouse, when given, gets the index of
+// the record the packet went to (-1 for a device that is not counted).
+bool RawMouseReadInput(uintptr_t handle, int* mouse = nullptr);
 // Adds one packet to the record of its device. Returns the index of that record, or -1
 // when the packet came from no counted device.
 int RawMouseProcessInput(const RawMousePacket& packet);

@@ -1,9 +1,8 @@
 #include "platform/host/raw_mouse_host.h"
 
-#include <SDL.h>
+#include <X11/Xlib.h>
 
-#include <cstring>
-
+#include "platform/host/sdl/sdl_display_host.h"
 #include "platform/host/x11/xinput_raw_mouse_host.h"
 
 namespace {
@@ -23,19 +22,17 @@ class NoRawMouseHost final : public RawMouseHost {
 
 RawMouseHost* installed = nullptr;
 
-bool WindowIsOnX11() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "x11") == 0;
-}
-
 }  // namespace
 
 RawMouseHost* GetRawMouseHost() {
     if (installed) return installed;
     static NoRawMouseHost none;
-    // SDL opened its own connection on $DISPLAY; ours goes to the same server.
+    // A connection of our own to the server of the game's window, so that the raw events
+    // never go through the window's event queue.
     static std::unique_ptr<XInputRawMouseHost> x11;
-    if (!x11 && WindowIsOnX11()) x11 = std::make_unique<XInputRawMouseHost>(nullptr);
+    void* display = nullptr;
+    if (!x11 && GetSdlX11Handles(&display, nullptr) && display)
+        x11 = std::make_unique<XInputRawMouseHost>(DisplayString(static_cast<Display*>(display)));
     if (x11) return x11.get();
     return &none;
 }

@@ -7,6 +7,20 @@
 
 namespace {
 
+// What the message pump and the window procedure do with one waiting report.
+bool ReadNext(int* mouse = nullptr) {
+    RawMousePacket p;
+    switch (RawMouseTakePacket(&p)) {
+        case RawMouseRead::Empty:
+            return false;
+        case RawMouseRead::Error:
+            return RawMouseReadInput(0, mouse);
+        case RawMouseRead::Packet:
+            break;
+    }
+    return RawMouseReadInput(reinterpret_cast<uintptr_t>(&p), mouse);
+}
+
 RawMousePacket Move(uint64_t device, int x, int y) {
     RawMousePacket p;
     p.device = device;
@@ -71,14 +85,14 @@ TEST_F(RawMouseTest, GathersMovementPerDeviceUntilTaken) {
     host_.Queue(50, Move(11, 7, 7));     // not due yet
 
     int mouse = -2;
-    ASSERT_TRUE(RawMouseReadInput(&mouse));
+    ASSERT_TRUE(ReadNext(&mouse));
     EXPECT_EQ(mouse, 1);
-    ASSERT_TRUE(RawMouseReadInput(&mouse));
+    ASSERT_TRUE(ReadNext(&mouse));
     EXPECT_EQ(mouse, 0);
-    ASSERT_TRUE(RawMouseReadInput());
-    ASSERT_TRUE(RawMouseReadInput(&mouse));
+    ASSERT_TRUE(ReadNext());
+    ASSERT_TRUE(ReadNext(&mouse));
     EXPECT_EQ(mouse, -1);
-    EXPECT_FALSE(RawMouseReadInput());
+    EXPECT_FALSE(ReadNext());
 
     EXPECT_EQ(RawMouseTakeDeltaX(0), 1);
     EXPECT_EQ(RawMouseTakeDeltaX(1), 7);
@@ -87,7 +101,7 @@ TEST_F(RawMouseTest, GathersMovementPerDeviceUntilTaken) {
     EXPECT_EQ(RawMouseTakeDeltaY(1), 0);
 
     clock_.clock().Advance(50);
-    ASSERT_TRUE(RawMouseReadInput());
+    ASSERT_TRUE(ReadNext());
     EXPECT_EQ(RawMouseTakeDeltaX(0), 7);
 
     // Out of range and negative indices read as nothing.
@@ -169,7 +183,7 @@ TEST_F(RawMouseTest, FailuresWriteTheirLinesAndASecondInitKeepsTheFirst) {
 
     host_.QueueUnreadable(0);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(RawMouseReadInput());
+    EXPECT_FALSE(ReadNext());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "ERROR: Unable to add to get raw input header.\n");
 }

@@ -15,12 +15,30 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dual_mouse.h"
 #include "platform/host/clock.h"
 #include "platform/host/null/scripted_raw_mouse_host.h"
 #include "platform/host/x11/xinput_raw_mouse_host.h"
+#include "platform/player_cursors.h"
 #include "platform/raw_mouse.h"
+#include "platform/window_proc.h"
+#include "tests/support/display_fixture.h"
 
 namespace {
+
+// What the message pump and the window procedure do with one waiting report.
+bool ReadNext(int* mouse = nullptr) {
+    RawMousePacket p;
+    switch (RawMouseTakePacket(&p)) {
+        case RawMouseRead::Empty:
+            return false;
+        case RawMouseRead::Error:
+            return RawMouseReadInput(0, mouse);
+        case RawMouseRead::Packet:
+            break;
+    }
+    return RawMouseReadInput(reinterpret_cast<uintptr_t>(&p), mouse);
+}
 
 extern "C" char** environ;
 
@@ -143,6 +161,13 @@ TEST_F(XInputRawMouseTest, ListsSlavePointersWithTheTestPointerMarked) {
     ASSERT_TRUE(RawMouseInit(false, false, true));
     EXPECT_EQ(RawMouseCount(), static_cast<int>(devices.size()) - 1);
     EXPECT_LT(RawMouseCount(), 2);
+    RawMouseFree();
+
+    HeadlessDisplay display;
+    PlayerCursors cursors;
+    EXPECT_FALSE(DualMouse::Install(&cursors));
+    EXPECT_EQ(GetWindowProc(), &MainWindowProc);
+    EXPECT_EQ(GetMessagePumpHook(), nullptr);
 }
 
 TEST_F(XInputRawEventsTest, RawEventsArriveTaggedWithTheirDevice) {
@@ -202,7 +227,7 @@ TEST_F(XInputRawEventsTest, TestPointerCountsOnlyWhenAskedAndFeedsItsRecord) {
     ASSERT_TRUE(RunXdotool(display_, "mousemove_relative -- 4 6"));
     int mouse = -1;
     uint32_t start = GetTicks();
-    while (!RawMouseReadInput(&mouse) && GetTicks() - start < 500) SleepMs(5);
+    while (!ReadNext(&mouse) && GetTicks() - start < 500) SleepMs(5);
     ASSERT_GE(mouse, 0);
     EXPECT_EQ(RawMouseTakeDeltaX(mouse), 4);
     EXPECT_EQ(RawMouseTakeDeltaY(mouse), 6);
