@@ -1,0 +1,275 @@
+#include "platform/art_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/datastream.h"
+#include "platform/host/null/stderr_progress_window.h"
+#include "platform/host/progress_window.h"
+#include "platform/scramble_key.h"
+#include "platform/surface.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// What the progress window was told, for the checks.
+struct WindowLog {
+    int opened = 0;
+    int pumps = 0;
+    int closeAfterPumps = -1;  // the user closes the window at this pump
+    int totalRange = -1;
+    std::vector<std::string> texts;
+    std::vector<int> totals;
+};
+WindowLog g_log;
+
+class RecordingWindow : public ProgressWindow {
+  public:
+    void SetTotalRange(int count) override { g_log.totalRange = count; }
+    void SetTotal(int position) override { g_log.totals.push_back(position); }
+    void SetText(const std::string& text) override { g_log.texts.push_back(text); }
+    void SetFileRange(int) override {}
+    void SetFile(int) override {}
+    bool Pump() override {
+        return g_log.closeAfterPumps < 0 || ++g_log.pumps <= g_log.closeAfterPumps;
+    }
+};
+
+std::unique_ptr<ProgressWindow> OpenRecordingWindow() {
+    ++g_log.opened;
+    return std::make_unique<RecordingWindow>();
+}
+
+// Stand-in decoders: a source holding "OK" and a colour byte decodes to a 3 x 2 picture of
+// that colour; anything else fails. They count which decoder each name reached.
+int g_jpeg2000Calls = 0, g_signatureCalls = 0;
+
+Surface* DecodeTestSource(DataStream* stream) {
+    unsigned char bytes[3] = {0, 0, 0};
+    if (stream->Read(bytes, 1, 3) != 3 || bytes[0] != 'O' || bytes[1] != 'K') return nullptr;
+    Surface* s = CreateSurface(3, 2, 32, 0xff0000, 0xff00, 0xff, 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) PutSurfacePixel(s, bytes[2] * 0x010101u, x, y);
+    return s;
+}
+Surface* TestJpeg2000(DataStream* stream) {
+    ++g_jpeg2000Calls;
+    return DecodeTestSource(stream);
+}
+Surface* TestLoadImage(DataStream* stream, bool) {
+    ++g_signatureCalls;
+    return DecodeTestSource(stream);
+}
+
+class ArtConversion : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_log = WindowLog();
+        g_jpeg2000Calls = g_signatureCalls = 0;
+        SetProgressWindowFactory(OpenRecordingWindow);
+        static const ArtDecoders decoders{TestJpeg2000, TestLoadImage, nullptr};
+        SetArtDecoders(&decoders);
+    }
+    void TearDown() override {
+        SetProgressWindowFactory(nullptr);
+        SetArtDecoders(nullptr);
+    }
+    std::filesystem::path Disk(const std::string& gamePath) const {
+        std::string p = gamePath;
+        for (char& c : p)
+            if (c == '\\') c = '/';
+        return dir_.path() / p;
+    }
+    void WriteAllSources() {
+        for (int i = 0; i < kArtConversionCount; ++i) WriteSource(i, {'O', 'K', 7});
+    }
+    void WriteSource(int i, std::vector<unsigned char> bytes) {
+        WriteScrambledFile(Disk(ArtSourcePath(i)), bytes);
+    }
+    bool OutputExists(int i) const { return std::filesystem::exists(Disk(ArtOutputPath(i))); }
+    bool FlagExists() const { return std::filesystem::exists(dir_.path() / kUnpackFlagFile); }
+
+    TempDir dir_;
+    ScopedWorkingDirectory cwd_{dir_.path()};
+};
+
+TEST_F(ArtConversion, PathsFollowTheTable) {
+    EXPECT_EQ(kArtConversionNames[0], std::string("qd_creed.jpg"));
+    EXPECT_EQ(ArtSourcePath(0), "input\\qd_creed.jpg");
+    EXPECT_EQ(ArtOutputPath(0), "data\\qd_creed.bmp");
+    int jp2 = 0, jpg = 0;
+    for (int i = 0; i < kArtConversionCount; ++i) {
+        const std::string n = kArtConversionNames[i];
+        (n.substr(n.size() - 4) == ".jp2" ? jp2 : jpg) += 1;
+        if (n == "stat\\record.jp2") {
+            EXPECT_EQ(ArtOutputPath(i), "data\\stat\\record.bmp");
+        }
+    }
+    EXPECT_EQ(jp2, 463);
+    EXPECT_EQ(jpg, 136);
+    EXPECT_EQ(ArtSourcePath(-1), "");
+    EXPECT_EQ(ArtOutputPath(kArtConversionCount), "");
+    EXPECT_FALSE(UnpackArtFile(kArtConversionCount));
+}
+
+TEST_F(ArtConversion, FirstStartConvertsEverythingThenWritesTheFlag) {
+    WriteAllSources();
+    ASSERT_TRUE(UnpackArtIfNeeded());
+    EXPECT_EQ(g_log.opened, 1);
+    EXPECT_EQ(g_log.totalRange, kArtConversionCount);
+    ASSERT_EQ(g_log.texts.size(), static_cast<size_t>(kArtConversionCount));
+    EXPECT_EQ(g_log.texts[5], ArtSourcePath(5));
+    EXPECT_EQ(g_log.totals.back(), kArtConversionCount - 1);
+    for (int i = 0; i < kArtConversionCount; ++i) ASSERT_TRUE(OutputExists(i)) << ArtOutputPath(i);
+    // A scrambled 24-bit BMP of the decoded picture.
+    std::vector<unsigned char> bmp = ReadFileBytes(Disk(ArtOutputPath(1)));
+    ScrambleBytes(bmp.data(), bmp.size(), 0);
+    ASSERT_GE(bmp.size(), 54u + 2 * 12);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    EXPECT_EQ(bmp[18], 3);  // width
+    EXPECT_EQ(bmp[28], 24);
+    EXPECT_EQ(bmp[54], 7);
+    EXPECT_EQ(ReadFileBytes(dir_.path() / kUnpackFlagFile),
+              (std::vector<unsigned char>{'D', 'O', 'N', 'E'}));
+    // Names ending in '2' go to the JPEG-2000 decoder, the rest by signature; the name that
+    // appears twice is converted once.
+    EXPECT_EQ(g_jpeg2000Calls, 462);
+    EXPECT_EQ(g_signatureCalls, 135);
+    for (const auto& f : std::filesystem::recursive_directory_iterator(dir_.path())) {
+        EXPECT_NE(f.path().extension(), ".part") << f.path();
+    }
+}
+
+TEST_F(ArtConversion, FlagPresentMeansNothingToDo) {
+    WriteFileBytes(dir_.path() / kUnpackFlagFile, {'D', 'O', 'N', 'E'});
+    EXPECT_TRUE(UnpackArtIfNeeded());
+    EXPECT_EQ(g_log.opened, 0);
+    EXPECT_FALSE(OutputExists(0));
+}
+
+TEST_F(ArtConversion, ExistingOutputsAreSkippedButStillShown) {
+    WriteAllSources();
+    WriteScrambledFile(Disk(ArtOutputPath(0)), {'B', 'M'});
+    WriteScrambledFile(Disk(ArtOutputPath(1)), {'B', 'M'});
+    ASSERT_TRUE(UnpackArtIfNeeded());
+    EXPECT_EQ(g_jpeg2000Calls + g_signatureCalls, 597 - 2);
+    EXPECT_EQ(g_log.texts[0], ArtSourcePath(0));
+    EXPECT_EQ(ReadFileBytes(Disk(ArtOutputPath(0))).size(), 2u) << "an existing output is kept";
+}
+
+TEST_F(ArtConversion, BrokenOrMissingSourceWithholdsTheFlagUntilFixed) {
+    WriteAllSources();
+    WriteSource(3, {'X', 'X', 'X'});                   // corrupt
+    std::filesystem::remove(Disk(ArtSourcePath(10)));  // missing
+    EXPECT_FALSE(UnpackArtIfNeeded());
+    EXPECT_FALSE(FlagExists());
+    EXPECT_FALSE(OutputExists(3));
+    EXPECT_FALSE(OutputExists(10));
+    EXPECT_TRUE(OutputExists(4));
+    // the next start tries again and, with the sources mended, converts only those two
+    WriteSource(3, {'O', 'K', 1});
+    WriteSource(10, {'O', 'K', 1});
+    g_jpeg2000Calls = g_signatureCalls = 0;
+    EXPECT_TRUE(UnpackArtIfNeeded());
+    EXPECT_EQ(g_jpeg2000Calls + g_signatureCalls, 2);
+    EXPECT_TRUE(FlagExists());
+}
+
+TEST_F(ArtConversion, ClosingTheWindowStopsAndWithholdsTheFlag) {
+    WriteAllSources();
+    g_log.closeAfterPumps = 5;
+    EXPECT_FALSE(UnpackArtIfNeeded());
+    EXPECT_EQ(g_log.texts.size(), 5u);
+    EXPECT_TRUE(OutputExists(4));
+    EXPECT_FALSE(OutputExists(5));
+    EXPECT_FALSE(FlagExists());
+}
+
+TEST_F(ArtConversion, FailedWriteIsAFailureAndLeavesNoFile) {
+    WriteAllSources();
+    // a file where the output's folder should be
+    WriteFileBytes(dir_.path() / "data" / "stat", {1});
+    int statIndex = -1;
+    for (int i = 0; i < kArtConversionCount && statIndex < 0; ++i)
+        if (std::string(kArtConversionNames[i]).rfind("stat\\", 0) == 0) statIndex = i;
+    ASSERT_GE(statIndex, 0);
+    EXPECT_FALSE(UnpackArtFile(statIndex));
+    EXPECT_TRUE(UnpackArtFile(0));
+    // an output whose folder is missing gets its folder
+    std::filesystem::remove_all(dir_.path() / "data" / "comp");
+    int compIndex = -1;
+    for (int i = 0; i < kArtConversionCount && compIndex < 0; ++i)
+        if (std::string(kArtConversionNames[i]).rfind("comp\\", 0) == 0) compIndex = i;
+    EXPECT_TRUE(UnpackArtFile(compIndex));
+    EXPECT_TRUE(OutputExists(compIndex));
+}
+
+TEST_F(ArtConversion, LeftoverPartialFileDoesNotCountAsConverted) {
+    WriteAllSources();
+    WriteFileBytes(Disk(ArtOutputPath(2) + ".part"), {'B'});
+    EXPECT_TRUE(UnpackArtFile(2));
+    EXPECT_TRUE(OutputExists(2));
+    EXPECT_FALSE(std::filesystem::exists(Disk(ArtOutputPath(2) + ".part")));
+}
+
+TEST_F(ArtConversion, ClearThenStartConvertsAgain) {
+    WriteAllSources();
+    ASSERT_TRUE(UnpackArtIfNeeded());
+    EXPECT_TRUE(ClearUnpackedArt());  // the twice-listed name is deleted once, no error
+    EXPECT_FALSE(FlagExists());
+    for (int i = 0; i < kArtConversionCount; ++i) ASSERT_FALSE(OutputExists(i));
+    EXPECT_TRUE(ClearUnpackedArt()) << "nothing left to delete is no error";
+    g_jpeg2000Calls = g_signatureCalls = 0;
+    EXPECT_TRUE(UnpackArtIfNeeded());
+    EXPECT_EQ(g_jpeg2000Calls + g_signatureCalls, 597);
+}
+
+TEST_F(ArtConversion, InstallReconvertsButDeletesNothingWithoutItsSources) {
+    WriteAllSources();
+    ASSERT_TRUE(UnpackArtIfNeeded());
+    std::filesystem::remove(Disk(ArtSourcePath(20)));
+    EXPECT_FALSE(ReinstallArt());
+    EXPECT_TRUE(FlagExists());
+    EXPECT_TRUE(OutputExists(20));
+    EXPECT_TRUE(OutputExists(0));
+
+    WriteSource(20, {'O', 'K', 9});
+    g_jpeg2000Calls = g_signatureCalls = 0;
+    EXPECT_TRUE(ReinstallArt());
+    EXPECT_EQ(g_jpeg2000Calls + g_signatureCalls, 597);
+    EXPECT_TRUE(FlagExists());
+}
+
+TEST_F(ArtConversion, ProgressCallsWithoutAWindowDoNothing) {
+    EXPECT_FALSE(PumpDialogMessages());
+    SetProgressText("x");
+    SetFileProgressRange(10);
+    SetFileProgress(5);
+    EXPECT_TRUE(g_log.texts.empty());
+}
+
+TEST(StderrProgressWindow, PrintsOneLinePerFile) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    {
+        StderrProgressWindow window(out);
+        window.SetTotalRange(2);
+        window.SetTotal(0);
+        window.SetText("input\\a.jp2");
+        window.SetTotal(1);
+        window.SetText("input\\b.jpg");
+        EXPECT_TRUE(window.Pump());
+    }
+    std::fclose(out);
+    EXPECT_EQ(std::string(text, size),
+              std::string(kProgressCaption) + "\n[1/2] input\\a.jp2\n[2/2] input\\b.jpg\n");
+    free(text);
+}
+
+}  // namespace
