@@ -181,6 +181,11 @@ void PresentRect(const Surface* surface, int x, int y, int w, int h) {
     PresentClipped(&r, 1);
 }
 
+DisplayHost* GetMainWindow() {
+    DisplayHost* host = GetDisplayHost();
+    return host->HasWindow() ? host : nullptr;
+}
+
 void SetWindowTitle(const char* text) {
     GetDisplayHost()->SetTitle(text);
 }

@@ -39,6 +39,8 @@ void PresentRects(int count, const Rect* rects);
 // not fit the surface. The pixels shown are always the screen's.
 void PresentRect(const Surface* surface, int x, int y, int w, int h);
 
+// The host of the main window, or null while there is none.
+DisplayHost* GetMainWindow();
 void SetWindowTitle(const char* text);
 // The game has one icon, drawn into the program; every id gives it.
 void SetWindowIcon(int resourceId);

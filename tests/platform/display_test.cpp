@@ -39,8 +39,10 @@ class DisplayOpen : public ::testing::Test {
 };
 
 TEST_F(DisplayOpen, OpensAWindowedBlackScreenCentredOnTheMonitor) {
+    EXPECT_EQ(GetMainWindow(), nullptr);
     ASSERT_TRUE(display_.Open(800, 600, false, "Quillora"));
     NullDisplayHost& h = host_.host();
+    EXPECT_EQ(GetMainWindow(), &h);
     EXPECT_EQ(h.title, "Quillora");
     EXPECT_TRUE(h.shown);
     EXPECT_FALSE(h.fullscreen);
@@ -89,6 +91,7 @@ TEST_F(DisplayOpen, FailsAndClosesWhenWindowModeOrSoundCannotBeHad) {
         EXPECT_FALSE(d.Open(800, 600, false, "Quillora"));
         EXPECT_FALSE(h.windowExists);
         EXPECT_EQ(GetScreenSurface(), nullptr);
+        EXPECT_EQ(GetMainWindow(), nullptr);
         h.failCreate = h.failWindowed = false;
         if (c.noSound) {
             SetAudioOutputFactory(&MakeNullAudioOutput);

@@ -165,6 +165,43 @@ TEST_F(RealWindow, PointerAndButtonsArriveInScreenPixels) {
     EXPECT_EQ(buttons, (std::vector<std::string>{"down 1", "up 1", "down 3", "up 3"}));
 }
 
+TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
+    display_.ToggleFullscreen();
+    ASSERT_EQ(display_.fullscreen, 1);
+    XWindowAttributes a{};
+    for (int i = 0; i < 100 && a.width != 1024; ++i) {
+        Collect(10);
+        XGetWindowAttributes(x_, window_, &a);
+    }
+    // Xvfb's screen is 1024 x 768, as wide for its height as the game's.
+    EXPECT_EQ(a.width, 1024);
+    EXPECT_EQ(a.height, 768);
+    Surface* s = display_.screen;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) Pixel(s, x, y) = x < 400 ? 0x0000ffu : 0xffff00u;
+    PresentRect(s, 0, 0, 0, 0);
+    EXPECT_EQ(WaitForPixel(1000, 700, 0xffff00), 0xffff00u);
+    EXPECT_EQ(ServerPixel(500, 10), 0x0000ffu);
+    EXPECT_EQ(ServerPixel(520, 10), 0xffff00u);
+
+    Xdotool("mousemove " + WindowArg() + " 512 384");
+    auto got = CollectUntil(2000, [](const InputEvent& e) {
+        return e.kind == EventMouseMotion && e.motion.x == 400 && e.motion.y == 300;
+    });
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().event.motion.x, 400);
+    EXPECT_EQ(got.back().event.motion.y, 300);
+
+    display_.ToggleFullscreen();
+    EXPECT_EQ(display_.fullscreen, 0);
+    for (int i = 0; i < 100 && a.width != 800; ++i) {
+        Collect(10);
+        XGetWindowAttributes(x_, window_, &a);
+    }
+    EXPECT_EQ(a.width, 800);
+    EXPECT_EQ(a.height, 600);
+}
+
 TEST_F(RealWindow, KeysArriveAsVirtualKeyCodesAndAHeldKeyRepeats) {
     Xdotool("mousemove " + WindowArg() + " 400 300 click 1");
     Collect(200);

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -44,6 +48,7 @@ bool SdlDisplayHost::CreateWindow(const char* title) {
         return false;
     }
     SDL_ShowCursor(SDL_DISABLE);
+    SDL_StopTextInput();  // no character messages: keys come as virtual-key codes only
     SDL_DisableScreenSaver();
     liveHost = this;
     return true;
@@ -58,6 +63,7 @@ void SdlDisplayHost::DestroyWindow() {
     window_ = nullptr;
     textureW_ = textureH_ = 0;
     fullscreen_ = false;
+    covering_ = false;
     clipped_ = false;
     if (liveHost == this) liveHost = nullptr;
     // SDL's video stays initialised for the next window: quitting it unloads the X
@@ -82,12 +88,28 @@ bool SdlDisplayHost::SetMode(int w, int h, bool fullscreen) {
     }
     const bool wasFullscreen = fullscreen_;
     if (fullscreen) {
-        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        if (!HasWindowManager()) {
+            // Nobody would act on a full-screen request: cover the monitor ourselves.
+            SDL_Rect bounds;
+            int index = SDL_GetWindowDisplayIndex(window_);
+            if (index < 0 || SDL_GetDisplayBounds(index, &bounds) != 0) {
+                if (texture != texture_) SDL_DestroyTexture(texture);
+                return false;
+            }
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+            covering_ = true;
+        } else if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             if (texture != texture_) SDL_DestroyTexture(texture);
             return false;
         }
     } else {
-        if (wasFullscreen && SDL_SetWindowFullscreen(window_, 0) != 0) {
+        if (covering_) {
+            SDL_SetWindowAlwaysOnTop(window_, SDL_FALSE);
+            covering_ = false;
+        } else if (wasFullscreen && SDL_SetWindowFullscreen(window_, 0) != 0) {
             if (texture != texture_) SDL_DestroyTexture(texture);
             return false;
         }
@@ -350,6 +372,31 @@ void SdlDisplayHost::PumpMessages(void (*dispatch)(const WindowMessage&)) {
         if (!window_) return;
     }
     for (const WindowMessage& release : heldReleases) dispatch(release);
+}
+
+// A window manager on X11 announces itself on the root window; without one (a bare X
+// server) full-screen requests go unanswered. Other video drivers always have one.
+bool SdlDisplayHost::HasWindowManager() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window_ || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &after, &data);
+    const bool found = status == Success && data && count == 1;
+    if (data) XFree(data);
+    return found;
+#else
+    return true;
+#endif
 }
 
 bool GetSdlX11Handles(void** display, unsigned long* window) {

@@ -37,6 +37,7 @@ class SdlDisplayHost final : public DisplayHost {
 
   private:
     void ApplyClip();
+    bool HasWindowManager();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -44,6 +45,7 @@ class SdlDisplayHost final : public DisplayHost {
     int textureW_ = 0;
     int textureH_ = 0;
     bool fullscreen_ = false;
+    bool covering_ = false;  // full screen as a borderless window over the monitor
     bool clipped_ = false;
     HostRect clip_;
 };
