@@ -7,7 +7,9 @@
 #include <set>
 
 #include "platform/art_conversion.h"
+#include "platform/datastream.h"
 #include "platform/scramble_key.h"
+#include "platform/sound_pool.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/data_set_builder.h"
 #include "tools/makedata/font_cutter.h"
@@ -215,22 +217,69 @@ bool HasSignature(const std::string& ext, const std::vector<uint8_t>& b) {
     return false;
 }
 
-TEST(DataSet, EveryFileIsWrittenScrambledWithItsFormat) {
-    TempDir dir;
-    const BuildReport report = BuildDataSet(BuiltIn(), dir.path());
-    EXPECT_TRUE(report.errors.empty()) << report.errors[0];
-    EXPECT_EQ(report.filesWritten, static_cast<int>(BuiltIn().entries.size()));
+// The whole set, built once for the tests that read it.
+class BuiltDataSet : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        report_ = new BuildReport(BuildDataSet(BuiltIn(), dir_->path()));
+    }
+    static void TearDownTestSuite() {
+        delete report_;
+        delete dir_;
+    }
+    static std::filesystem::path File(const ManifestEntry& e) { return dir_->path() / DiskPath(e); }
+    static TempDir* dir_;
+    static BuildReport* report_;
+};
+TempDir* BuiltDataSet::dir_ = nullptr;
+BuildReport* BuiltDataSet::report_ = nullptr;
+
+TEST_F(BuiltDataSet, EveryFileIsWrittenScrambledWithItsFormat) {
+    EXPECT_TRUE(report_->errors.empty()) << report_->errors[0];
+    EXPECT_EQ(report_->filesWritten, static_cast<int>(BuiltIn().entries.size()));
     for (const ManifestEntry& e : BuiltIn().entries) {
-        const auto file = dir.path() / DiskPath(e);
-        ASSERT_TRUE(std::filesystem::exists(file)) << e.path;
-        const std::vector<uint8_t> stored = ReadFileBytes(file);
+        ASSERT_TRUE(std::filesystem::exists(File(e))) << e.path;
+        const std::vector<uint8_t> stored = ReadFileBytes(File(e));
         EXPECT_FALSE(HasSignature(Extension(e.path), stored)) << "not scrambled: " << e.path;
         EXPECT_TRUE(HasSignature(Extension(e.path), Descramble(stored))) << e.path;
     }
-    // no temporary files left behind
-    for (const auto& f : std::filesystem::recursive_directory_iterator(dir.path())) {
+    for (const auto& f : std::filesystem::recursive_directory_iterator(dir_->path())) {
         EXPECT_NE(f.path().extension(), ".part") << f.path();
     }
+}
+
+// Every effect and piece of music decodes through the game's own sound decoder; music has
+// its length, and the loops start and end quietly so they repeat without a click.
+TEST_F(BuiltDataSet, SoundsDecodeThroughTheGamesDecoder) {
+    ScopedWorkingDirectory cwd(dir_->path());
+    int sounds = 0;
+    for (const ManifestEntry& e : BuiltIn().entries) {
+        if (e.kind != EntryKind::Sound && e.kind != EntryKind::Music) continue;
+        ++sounds;
+        DataStream stream = OpenDataStream(e.path, true);
+        const auto samples = DecodeOggSound(&stream);
+        ASSERT_NE(samples, nullptr) << e.path;
+        const double seconds = samples->size() / 22050.0;
+        if (e.kind == EntryKind::Music) {
+            EXPECT_NEAR(seconds, e.seconds, 0.2) << e.path;
+        } else {
+            EXPECT_GT(seconds, 0.05) << e.path;
+            EXPECT_LT(seconds, 3.0) << e.path;
+        }
+        int peak = 0;
+        for (int16_t v : *samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_GT(peak, 8000) << "silent: " << e.path;
+        if (e.style == "loop") {
+            // the tail fades to silence and the head starts from it: no step at the seam
+            for (size_t i = 0; i < 200; ++i) {
+                ASSERT_LT(std::abs((*samples)[samples->size() - 1 - i]), 400)
+                    << e.path << " end " << i;
+            }
+            EXPECT_LT(std::abs((*samples)[0]), 400) << e.path;
+        }
+    }
+    EXPECT_EQ(sounds, 95);
 }
 
 TEST(DataSet, SameManifestGivesTheSameBytes) {

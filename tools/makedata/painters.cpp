@@ -433,7 +433,7 @@ void PaintScreen(const Frame& f) {
             cairo_rectangle(cr, 370, 0, 412, 100);
             SetColour(cr, kViolet, 0.25);
             cairo_fill(cr);
-            Text(cr, "Study", 200, 30, 28, kInk, true, 0, true, false);
+            Text(cr, "Study", 200, 44, 28, kInk, true, 0, true, false);
             RoundedRect(cr, 140, 50, 110, 110, 12);
             SetColour(cr, kViolet, 0.4);
             cairo_fill(cr);
@@ -1815,6 +1815,130 @@ void PaintPanel(const Frame& f) {
     Text(f.cr, f.label, f.w / 2, f.h / 2, std::min(f.h * 0.4, 18.0), kGold, true, f.w - 6);
 }
 
+// Draws another style's picture (drawn at ow x oh) into the box (x, y, w, h).
+void Inset(const Frame& f, const Painter& paint, double x, double y, double w, double h, double ow,
+           double oh, const std::string& label) {
+    cairo_save(f.cr);
+    cairo_translate(f.cr, x, y);
+    cairo_scale(f.cr, w / ow, h / oh);
+    cairo_rectangle(f.cr, 0, 0, ow, oh);
+    cairo_clip(f.cr);
+    paint(Frame{f.cr, ow, oh, 0, 1, label});
+    cairo_restore(f.cr);
+}
+
+// A small board: rows x cols diamonds from (x0, y0), cell size c; `mana` picks blue tiles,
+// chain cells get a gold outline.
+void MiniBoard(const Frame& f, double x0, double y0, double c, int n, bool mana, bool chain) {
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double x = x0 + (i - j) * c / 2, y = y0 + (i + j) * c / 2;
+            const bool blue = mana && (i + j) % 3 != 0;
+            Inset(f, PaintTile, x, y, c, c, 51, 52, blue ? "mana" : "empty");
+            const int kind = (i * 7 + j * 3) % 5;
+            const bool inChain = chain && j == 1 && i < 4;
+            Inset(f, PaintComponent, x + c * 0.2, y + c * 0.2, c * 0.6, c * 0.6, 44, 44,
+                  std::to_string(inChain ? 2 : kind) + "|" + "EFSJB"[inChain ? 2 : kind]);
+            if (inChain) {
+                Diamond(f.cr, x + c / 2, y + c / 2, c / 2, c / 2);
+                SetColour(f.cr, kGold);
+                cairo_set_line_width(f.cr, 2);
+                cairo_stroke(f.cr);
+            }
+        }
+    }
+}
+
+// The pictures of the help pages: each shows what its page explains, with the set's own art.
+void PaintHelp(const Frame& f) {
+    cairo_t* cr = f.cr;
+    const std::string& n = f.label;
+    Parchment(cr, 0, 0, f.w, f.h);
+    const double w = f.w, h = f.h;
+    if (n == "2_board" || n == "5_board" || n == "7_board") {
+        const double c = std::min(w, h) / 5.2;
+        MiniBoard(f, w / 2 - c / 2, h / 2 - c * 2.5, c, 5, n == "5_board", n != "5_board");
+    } else if (n == "1_scroll" || n == "4_scroll") {
+        for (int k = 0; k < 3; ++k) {
+            const double y = 12 + k * (h - 24) / 3;
+            const double s = std::min(36.0, (h - 24) / 3 - 4);
+            Inset(f, PaintComponent, 14, y, s, s, 44, 44, std::to_string(k * 5) + "|" + "EMR"[k]);
+            if (n == "4_scroll" && k == 0)
+                Inset(f, PaintDoneStamp, 22 + s, y + s * 0.1, 60, 24, 60, 24, "Done!");
+            else
+                Text(cr, std::to_string(12 - k * 4), 40 + s, y + s / 2, s * 0.6, kInk, true, 0,
+                     true, false);
+        }
+    } else if (n == "2_mouse") {
+        Inset(f, PaintHand, w * 0.3, h * 0.25, w * 0.4, h * 0.45, 50, 58, "down");
+        Text(cr, "drag", w / 2, h * 0.85, h * 0.1, kInk, true, w - 10, true, false);
+    } else if (n == "3_meter" || n == "4_meter") {
+        Inset(f, PaintPotion, w / 2 - 12, h * 0.3, 24, h * 0.62, 33, 200, "main");
+        Inset(f, PaintOrb, w / 2 - 18, h * 0.05, 36, 36, 44, 44, "violet");
+    } else if (n == "5_ball") {
+        Inset(f, PaintStaff, 4, 4, h - 8, h - 8, 111, 113, "1");
+        Text(cr, "+1", w * 0.75, h / 2, h * 0.3, kInk, true, 0, true, false);
+    } else if (n == "6_book") {
+        Inset(f, PaintBookOpen, 4, 4, w - 8, h - 8, 240, 149, "Swap|Shuffle");
+    } else if (n == "swapspell") {
+        const double s = h - 20;
+        Inset(f, PaintComponent, 10, 10, s, s, 44, 44, "3|J");
+        Inset(f, PaintComponent, w - 10 - s, 10, s, s, 44, 44, "12|S");
+        Arrow(cr, w / 2, h / 2 - 8, std::min(24.0, w / 6), 0);
+        Arrow(cr, w / 2, h / 2 + 8, std::min(24.0, w / 6), M_PI);
+        SetColour(cr, kDeepGold);
+        cairo_fill(cr);
+    } else if (n == "7_vuvazev") {
+        Inset(f, PaintImpHead, 4, 2, h * 0.9, h * 0.98, 75, 82, "");
+        Inset(f, PaintBubble, h, 4, w - h - 6, h - 8, 262, 156, "");
+        Text(cr, "Try here!", h + (w - h) / 2, h * 0.38, h * 0.16, kInk, true, w - h - 20, true,
+             false);
+    } else if (n == "8_features_up" || n == "8_features_down") {
+        // the rewards, each above where the page writes its name
+        const bool up = n == "8_features_up";
+        const int count = up ? 3 : 2;
+        for (int k = 0; k < count; ++k) {
+            const double cx = up ? (w * (0.15 + 0.4 * k)) : (w * (0.25 + 0.5 * k));
+            const double s = h - 8;
+            if (up)
+                Inset(f, PaintPower, cx - s / 2, 4, s, s, 14, 14,
+                      k == 0   ? "purge"
+                      : k == 1 ? "freeze"
+                               : "boost");
+            else if (k == 0)
+                Inset(f, PaintChest, cx - s * 0.38, 4, s * 0.76, s, 29, 38, "0");
+            else
+                Inset(f, PaintMagicOrb, cx - s / 2, 4, s, s, 51, 52, "0");
+        }
+    } else if (n.rfind("9_", 0) == 0) {
+        const double s = std::min(w, h) - 8;
+        const double x = (w - s) / 2;
+        switch (n.back()) {
+            case '1':
+                Inset(f, PaintShield, x, 4, s, s, 51, 52, "wood|1");
+                break;
+            case '2':
+                Inset(f, PaintShield, x, 4, s, s, 51, 52, "metal|1");
+                break;
+            case '3':
+                Inset(f, PaintCritter, x, 4, s, s, 51, 52, "1|1");
+                break;
+            case '4':
+                Inset(f, PaintTile, x, 4, s, s, 51, 52, "empty");
+                Inset(f, PaintFrost, x, 4, s, s, 51, 52, "ft");
+                break;
+            case '5':
+                Inset(f, PaintFrameStar, x, 4, s, s, 45, 46, "0");
+                break;
+            default:
+                Inset(f, PaintIceTower, x, 4, s, s, 51, 52, "9");
+                break;
+        }
+    } else {
+        PaintScene(f);
+    }
+}
+
 const std::map<std::string, Painter>& Painters() {
     static const std::map<std::string, Painter> kPainters = {
         {"caption", PaintCaption},
@@ -1907,6 +2031,7 @@ const std::map<std::string, Painter>& Painters() {
         {"gradient", PaintGradient},
         {"note", PaintNote},
         {"steparrow", PaintStepArrow},
+        {"help", PaintHelp},
     };
     return kPainters;
 }

@@ -176,7 +176,8 @@ std::vector<int16_t> SynthesiseMusic(const std::string& name, int seconds, bool 
     // Loops stop their last notes early, so the end is silent like the start.
     const int lastBeat = loop ? beats - 2 : beats - 1;
     for (int b = 0; b < lastBeat; ++b) {
-        const double t = b * beat;
+        // loops open on a breath of silence, where the codec's edge settles
+        const double t = (loop ? 0.05 : 0.0) + b * beat;
         if (b % 4 == 0) {
             static const int kChords[] = {0, 5, 3, 4};
             const int root = kChords[(b / 4) % 4];
