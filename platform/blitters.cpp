@@ -153,7 +153,7 @@ void BlitArgbFast(BlitInfo* info) {
     }
 }
 
-void BlitKeyedConstantAlpha(BlitInfo* info) {
+void BlitKeyedConstantAlphaReference(BlitInfo* info) {
     const PixelFormat* sf = info->srcFormat;
     const PixelFormat* df = info->dstFormat;
     const int a = sf->alpha;
@@ -170,7 +170,7 @@ void BlitKeyedConstantAlpha(BlitInfo* info) {
     });
 }
 
-void BlitPerPixelAlpha(BlitInfo* info) {
+void BlitPerPixelAlphaReference(BlitInfo* info) {
     const PixelFormat* sf = info->srcFormat;
     const PixelFormat* df = info->dstFormat;
     const int sb = sf->bytesPerPixel, db = df->bytesPerPixel;
@@ -184,6 +184,32 @@ void BlitPerPixelAlpha(BlitInfo* info) {
                              Blend(sc.b, dc.b, sc.a)) |
                        (dv & df->aMask));
     });
+}
+
+void BlitKeyedConstantAlpha(BlitInfo* info) {
+    const PixelFormat* sf = info->srcFormat;
+    const PixelFormat* df = info->dstFormat;
+    if (sf->alpha != 0 && CpuHasSse2() && SameColorBytes32(sf, df) &&
+        (sf->rMask | sf->gMask | sf->bMask) == 0xffffff) {
+        KeyedConstantAlphaSse2(info, PackAlpha(df, 255));
+    } else {
+        BlitKeyedConstantAlphaReference(info);
+    }
+}
+
+void BlitPerPixelAlpha(BlitInfo* info) {
+    const PixelFormat* sf = info->srcFormat;
+    const PixelFormat* df = info->dstFormat;
+    const bool bytes = sf->bytesPerPixel == 4 && df->bytesPerPixel == 4 && sf->rLoss == 0 &&
+                       sf->gLoss == 0 && sf->bLoss == 0 && sf->aLoss == 0 && df->rLoss == 0 &&
+                       df->gLoss == 0 && df->bLoss == 0 && sf->rShift % 8 == 0 &&
+                       sf->gShift % 8 == 0 && sf->bShift % 8 == 0 && sf->aShift % 8 == 0 &&
+                       (df->rMask | df->gMask | df->bMask) == 0xffffff;
+    if (bytes && CpuHasAvx2()) {
+        PerPixelAlphaAvx2(info);
+    } else {
+        BlitPerPixelAlphaReference(info);
+    }
 }
 
 void BlitConvertReference(BlitInfo* info) {

@@ -329,8 +329,3 @@ uint32_t GetSurfacePixel(const Surface* surface, int x, int y) {
             return 0;
     }
 }
-
-// The display defines the real screen surface; until one is linked in there is none.
-__attribute__((weak)) Surface* GetScreenSurface() {
-    return nullptr;
-}

@@ -6,8 +6,11 @@
 #include <limits>
 
 #include "platform/blit.h"
+#include "platform/display.h"
 #include "platform/surface_id.h"
 #include "tests/platform/surface_fixtures.h"
+#include "tests/support/display_fixture.h"
+#include "tests/support/null_audio.h"
 
 namespace {
 
@@ -285,6 +288,38 @@ TEST(Surface, PaletteKeySurvivesDisplayConversion) {
     EXPECT_EQ(out->format->colorKey, 0xff00ffu);
     EXPECT_EQ(Pixel32(out.get(), 0, 0), 0xff00ffu);
     EXPECT_EQ(Pixel32(out.get(), 1, 0), 0u);
+}
+
+TEST(Surface, ToDisplayFormatNeedsTheScreen) {
+    SurfacePtr src(CreateSurface(2, 1, 24, 0, 0, 0, 0));
+    PutSurfacePixel(src.get(), 0xff00ff, 0, 0);
+    PutSurfacePixel(src.get(), 0x123456, 1, 0);
+    SetColorKey(src.get(), true, 0xff00ff);
+    EXPECT_EQ(ToDisplayFormat(src.get()), nullptr);  // no display open
+
+    ScopedNullDisplayHost host;
+    ScopedNullAudio audio;
+    AppDisplay display;
+    ASSERT_TRUE(display.Open(800, 600, false, "Quillora"));
+    SurfacePtr shown(ToDisplayFormat(src.get()));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->format->bitsPerPixel, 32);
+    EXPECT_EQ(shown->format->aMask, 0u);
+    EXPECT_EQ(shown->flags, SurfaceColorKey);
+    EXPECT_EQ(shown->format->colorKey, 0xff00ffu);
+    EXPECT_EQ(Pixel32(shown.get(), 1, 0), 0x123456u);
+    SurfacePtr withAlpha(ToDisplayFormatAlpha(src.get()));
+    ASSERT_NE(withAlpha, nullptr);
+    EXPECT_EQ(withAlpha->format->rMask, 0xff0000u);
+    EXPECT_EQ(Pixel32(withAlpha.get(), 0, 0), 0u);
+    EXPECT_EQ(Pixel32(withAlpha.get(), 1, 0), 0xff123456u);
+    // Keyed art drawn on the screen leaves the keyed pixel alone.
+    Surface* screen = GetScreenSurface();
+    Rect at{10, 10, 0, 0};
+    EXPECT_EQ(BlitSurface(shown.get(), nullptr, screen, &at), 0);
+    EXPECT_EQ(Pixel32(screen, 10, 10), 0u);
+    EXPECT_EQ(Pixel32(screen, 11, 10), 0x123456u);
+    display.Close();
 }
 
 }  // namespace

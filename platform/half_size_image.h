@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/surface.h"
+
+// Half-size copies of art, 32-bit ARGB of (w / 2) x (h / 2); an odd last row or column is
+// dropped. Null for a null or too small source, or when out of memory.
+
+// Each channel is the sum of the four source channels divided by 4 one by one (four
+// values of 255 give 252): the component shelf's look.
+Surface* ShrinkSurfaceHalf(const Surface* source);
+// Each byte of the pixel value is the sum of the four source bytes shifted right by 2
+// (four values of 255 give 255).
+Surface* HalveSurfaceBytes(const Surface* source);

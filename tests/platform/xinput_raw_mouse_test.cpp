@@ -1,0 +1,236 @@
+// Checks the XInput2 host on a real X server (Xvfb, when scripts/test.sh offers one). Xvfb
+// has one pointer of its own plus the server's test pointer, so two usable mice cannot be
+// had here; the test pointer, driven with xdotool, stands in to check that packets arrive
+// per device. Tests that drive the pointer start a private server, so that other tests on
+// the shared display cannot slip events in between.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/dual_mouse.h"
+#include "platform/host/clock.h"
+#include "platform/host/null/scripted_raw_mouse_host.h"
+#include "platform/host/x11/xinput_raw_mouse_host.h"
+#include "platform/player_cursors.h"
+#include "platform/raw_mouse.h"
+#include "platform/window_proc.h"
+#include "tests/support/display_fixture.h"
+
+namespace {
+
+// What the message pump and the window procedure do with one waiting report.
+bool ReadNext(int* mouse = nullptr) {
+    RawMousePacket p;
+    switch (RawMouseTakePacket(&p)) {
+        case RawMouseRead::Empty:
+            return false;
+        case RawMouseRead::Error:
+            return RawMouseReadInput(0, mouse);
+        case RawMouseRead::Packet:
+            break;
+    }
+    return RawMouseReadInput(reinterpret_cast<uintptr_t>(&p), mouse);
+}
+
+extern "C" char** environ;
+
+const char* TestDisplay() {
+    return std::getenv("QUILLORA_TEST_DISPLAY");
+}
+
+class PrivateXServer {
+  public:
+    // The server picks a free display number itself and reports it through a pipe, so
+    // parallel tests never share one.
+    PrivateXServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
+                              "800x600x24", "-nolisten",  "tcp",      nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc == 0) pid_ = pid;
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~PrivateXServer() {
+        if (pid_ == 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    const char* name() const { return name_.empty() ? nullptr : name_.c_str(); }
+
+  private:
+    pid_t pid_ = 0;
+    std::string name_;
+};
+
+bool RunXdotool(const char* display, const std::string& args) {
+    std::string command = "DISPLAY=" + std::string(display) + " xdotool " + args;
+    return std::system(command.c_str()) == 0;
+}
+
+// Reads packets until count have arrived or half a second has passed.
+std::vector<RawMousePacket> ReadPackets(RawMouseHost* host, size_t count) {
+    std::vector<RawMousePacket> packets;
+    uint32_t start = GetTicks();
+    while (packets.size() < count && GetTicks() - start < 500) {
+        RawMousePacket p;
+        if (host->ReadPacket(&p) == RawMouseRead::Packet)
+            packets.push_back(p);
+        else
+            SleepMs(5);
+    }
+    return packets;
+}
+
+class XInputRawMouseTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!TestDisplay()) GTEST_SKIP() << "QUILLORA_TEST_DISPLAY is not set";
+        host_ = std::make_unique<XInputRawMouseHost>(TestDisplay());
+        ASSERT_TRUE(host_->Available());
+    }
+    void TearDown() override { RawMouseFree(); }
+
+    std::unique_ptr<XInputRawMouseHost> host_;
+};
+
+class XInputRawEventsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!TestDisplay()) GTEST_SKIP() << "QUILLORA_TEST_DISPLAY is not set";
+        display_ = server_.name();
+        ASSERT_NE(display_, nullptr) << "could not start a private Xvfb";
+        host_ = std::make_unique<XInputRawMouseHost>(display_);
+        ASSERT_TRUE(host_->Available());
+    }
+    void TearDown() override {
+        RawMouseFree();
+        host_.reset();
+    }
+
+    PrivateXServer server_;
+    const char* display_ = nullptr;
+    std::unique_ptr<XInputRawMouseHost> host_;
+};
+
+TEST(XInputRawMouseHostNoDisplay, IsUnavailable) {
+    XInputRawMouseHost host(":4093");  // no server there
+    EXPECT_FALSE(host.Available());
+    std::vector<RawMouseDeviceInfo> devices;
+    EXPECT_FALSE(host.ListDevices(&devices));
+    EXPECT_FALSE(host.Register());
+    RawMousePacket p;
+    EXPECT_EQ(host.ReadPacket(&p), RawMouseRead::Empty);
+}
+
+TEST_F(XInputRawMouseTest, ListsSlavePointersWithTheTestPointerMarked) {
+    std::vector<RawMouseDeviceInfo> devices;
+    ASSERT_TRUE(host_->ListDevices(&devices));
+    auto test = std::find_if(devices.begin(), devices.end(), [](const RawMouseDeviceInfo& d) {
+        return d.name == "Virtual core XTEST pointer";
+    });
+    ASSERT_NE(test, devices.end());
+    EXPECT_TRUE(test->synthetic);
+    for (const RawMouseDeviceInfo& d : devices) {
+        EXPECT_NE(d.name, "Virtual core pointer");  // masters are not devices
+        EXPECT_EQ(d.synthetic, d.name.find("XTEST") != std::string::npos) << d.name;
+    }
+
+    // The server's one real pointer is not enough for two players.
+    ScopedRawMouseHost scoped(host_.get());
+    ASSERT_TRUE(RawMouseInit(false, false, true));
+    EXPECT_EQ(RawMouseCount(), static_cast<int>(devices.size()) - 1);
+    EXPECT_LT(RawMouseCount(), 2);
+    RawMouseFree();
+
+    HeadlessDisplay display;
+    PlayerCursors cursors;
+    EXPECT_FALSE(DualMouse::Install(&cursors));
+    EXPECT_EQ(GetWindowProc(), &MainWindowProc);
+    EXPECT_EQ(GetMessagePumpHook(), nullptr);
+}
+
+TEST_F(XInputRawEventsTest, RawEventsArriveTaggedWithTheirDevice) {
+    std::vector<RawMouseDeviceInfo> devices;
+    ASSERT_TRUE(host_->ListDevices(&devices));
+    uint64_t test = 0;
+    for (const RawMouseDeviceInfo& d : devices)
+        if (d.synthetic) test = d.handle;
+    ASSERT_NE(test, 0u);
+
+    RawMousePacket p;
+    ASSERT_EQ(host_->ReadPacket(&p), RawMouseRead::Empty);  // nothing before Register
+    ASSERT_TRUE(host_->Register());
+    ASSERT_TRUE(RunXdotool(display_,
+                           "mousemove 300 300 mousemove_relative -- 7 -5 click 1 click 3 "
+                           "click 2 click 4 click 5"));
+    std::vector<RawMousePacket> packets = ReadPackets(host_.get(), 9);
+    ASSERT_EQ(packets.size(), 9u);
+    struct Expected {
+        int x, y;
+        uint32_t flags;
+        int wheel;
+    };
+    const Expected expected[] = {
+        {7, -5, 0, 0},
+        {0, 0, RawMouseLeftDown, 0},
+        {0, 0, RawMouseLeftUp, 0},
+        {0, 0, RawMouseRightDown, 0},
+        {0, 0, RawMouseRightUp, 0},
+        {0, 0, RawMouseMiddleDown, 0},
+        {0, 0, RawMouseMiddleUp, 0},
+        {0, 0, 0, 1},
+        {0, 0, 0, -1},  // wheel presses; releases make nothing
+    };
+    for (size_t i = 0; i < packets.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(packets[i].device, test);
+        EXPECT_FALSE(packets[i].absolute);
+        EXPECT_EQ(packets[i].x, expected[i].x);
+        EXPECT_EQ(packets[i].y, expected[i].y);
+        EXPECT_EQ(packets[i].buttonFlags, expected[i].flags);
+        EXPECT_EQ(packets[i].wheel, expected[i].wheel);
+    }
+
+    // After Unregister nothing more is delivered.
+    host_->Unregister();
+    ASSERT_TRUE(RunXdotool(display_, "mousemove_relative -- 3 3"));
+    SleepMs(50);
+    EXPECT_EQ(host_->ReadPacket(&p), RawMouseRead::Empty);
+}
+
+TEST_F(XInputRawEventsTest, TestPointerCountsOnlyWhenAskedAndFeedsItsRecord) {
+    ScopedRawMouseHost scoped(host_.get());
+    ASSERT_TRUE(RawMouseInit(false, true, true));
+    int count = RawMouseCount();
+    ASSERT_GE(count, 2);  // the test pointer now counts
+    ASSERT_TRUE(RunXdotool(display_, "mousemove_relative -- 4 6"));
+    int mouse = -1;
+    uint32_t start = GetTicks();
+    while (!ReadNext(&mouse) && GetTicks() - start < 500) SleepMs(5);
+    ASSERT_GE(mouse, 0);
+    EXPECT_EQ(RawMouseTakeDeltaX(mouse), 4);
+    EXPECT_EQ(RawMouseTakeDeltaY(mouse), 6);
+}
+
+}  // namespace
