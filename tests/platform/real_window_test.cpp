@@ -57,6 +57,21 @@ class RealWindow : public ::testing::Test {
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
+    // Gives the window the keyboard and waits (bounded) until the server says it has it.
+    void FocusWindow() {
+        Xdotool("mousemove " + WindowArg() + " 400 300");
+        for (int i = 0; i < 200; ++i) {
+            XSetInputFocus(x_, window_, RevertToParent, CurrentTime);
+            XSync(x_, False);
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(x_, &focus, &revert);
+            if (focus == window_) break;
+            Collect(10);
+        }
+        Collect(200);
+    }
+
     std::string WindowArg() { return "--window " + std::to_string(window_); }
 
     // Polls as the main loop does for ms milliseconds and keeps every event with its time.
@@ -203,8 +218,7 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
 }
 
 TEST_F(RealWindow, KeysArriveAsVirtualKeyCodes) {
-    Xdotool("mousemove " + WindowArg() + " 400 300 click 1");
-    Collect(200);
+    FocusWindow();
     Xdotool("key --delay 20 a 7 space Return Escape BackSpace shift+b Left F5 ctrl+Up");
     int ups = 0;
     auto got = CollectUntil(
@@ -217,8 +231,7 @@ TEST_F(RealWindow, KeysArriveAsVirtualKeyCodes) {
 }
 
 TEST_F(RealWindow, AHeldKeyGivesOneKeyDownThenRepeats) {
-    Xdotool("mousemove " + WindowArg() + " 400 300 click 1");
-    Collect(200);
+    FocusWindow();
     Xdotool("keydown x");
     const auto got = Collect(1200);
     Xdotool("keyup x");
@@ -232,11 +245,12 @@ TEST_F(RealWindow, AHeldKeyGivesOneKeyDownThenRepeats) {
     ASSERT_GE(times.size(), 3u);
     // The window system's own repeats are dropped; the queue's come first after more than
     // 490 + 32 ms, then one for each poll more than 32 ms after the previous one. The upper
-    // bounds only catch a repeat that never settles; a loaded machine polls late.
-    EXPECT_GE(times[1] - times[0], 523u);
+    // bounds only catch a repeat that never settles; a loaded machine polls late. Times are
+    // read just after each poll, so they may be a millisecond late.
+    EXPECT_GE(times[1] - times[0], 522u);
     EXPECT_LE(times[1] - times[0], 1100u);
     for (size_t i = 2; i < times.size(); ++i) {
-        EXPECT_GE(times[i] - times[i - 1], 33u);
+        EXPECT_GE(times[i] - times[i - 1], 32u);
         EXPECT_LE(times[i] - times[i - 1], 400u);
     }
     ASSERT_FALSE(after.empty());
@@ -245,8 +259,7 @@ TEST_F(RealWindow, AHeldKeyGivesOneKeyDownThenRepeats) {
 }
 
 TEST_F(RealWindow, LosingFocusGivesTheStateEventAndTheReleases) {
-    Xdotool("mousemove " + WindowArg() + " 400 300 click 1");
-    Collect(200);
+    FocusWindow();
     Xdotool("keydown shift keydown a");
     Xdotool("mousedown 3");
     auto got = CollectUntil(2000, [](const InputEvent& e) {
