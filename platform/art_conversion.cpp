@@ -8,6 +8,7 @@
 #include "platform/datastream.h"
 #include "platform/host/path_resolver.h"
 #include "platform/host/progress_window.h"
+#include "platform/image_decoder.h"
 #include "platform/surface.h"
 
 namespace {
@@ -15,7 +16,12 @@ namespace {
 ProgressWindow* g_window = nullptr;
 
 ArtDecoders GameDecoders() {
+    // The JPEG-2000 decoder moves the file bar while it copies rows.
+    SetJpeg2000Progress({SetFileProgressRange, SetFileProgress});
     ArtDecoders decoders;
+    decoders.decodeJpeg2000 = DecodeJpeg2000;
+    decoders.loadImage = LoadImageFromStream;
+    decoders.removeTempFiles = RemoveJpegTempFiles;
     return decoders;
 }
 
