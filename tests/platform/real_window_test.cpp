@@ -43,6 +43,9 @@ class RealWindow : public ::testing::Test {
         ASSERT_TRUE(GetSdlX11Handles(&sdlDisplay, &window_));
         x_ = XOpenDisplay(display);
         ASSERT_NE(x_, nullptr);
+        // A read of a place the window does not cover (while it is being resized) fails
+        // with an X error, which must fail the check rather than end the program.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         // Let the window be mapped and exposed, then start from an empty queue.
         Collect(300);
     }
@@ -111,6 +114,7 @@ class RealWindow : public ::testing::Test {
 
     // The window's pixel as the X server holds it.
     uint32_t ServerPixel(int x, int y) {
+        XSync(x_, False);
         XImage* image = XGetImage(x_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
         if (!image) return 0xffffffffu;
         const uint32_t p = uint32_t(XGetPixel(image, 0, 0)) & 0xffffff;
@@ -159,6 +163,9 @@ TEST_F(RealWindow, ShowsWhatIsPresented) {
 }
 
 TEST_F(RealWindow, PointerAndButtonsArriveInScreenPixels) {
+    // From elsewhere first: a pointer already there would make no motion.
+    Xdotool("mousemove " + WindowArg() + " 3 3");
+    Collect(50);
     Xdotool("mousemove " + WindowArg() + " 123 45");
     auto got = CollectUntil(2000, [](const InputEvent& e) {
         return e.kind == EventMouseMotion && e.motion.x == 123 && e.motion.y == 45;
@@ -184,7 +191,7 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
     display_.ToggleFullscreen();
     ASSERT_EQ(display_.fullscreen, 1);
     XWindowAttributes a{};
-    for (int i = 0; i < 100 && a.width != 1024; ++i) {
+    for (int i = 0; i < 500 && a.width != 1024; ++i) {
         Collect(10);
         XGetWindowAttributes(x_, window_, &a);
     }
@@ -199,6 +206,9 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
     EXPECT_EQ(ServerPixel(500, 10), 0x0000ffu);
     EXPECT_EQ(ServerPixel(520, 10), 0xffff00u);
 
+    // From elsewhere first: a pointer already there would make no motion.
+    Xdotool("mousemove " + WindowArg() + " 3 3");
+    Collect(50);
     Xdotool("mousemove " + WindowArg() + " 512 384");
     auto got = CollectUntil(2000, [](const InputEvent& e) {
         return e.kind == EventMouseMotion && e.motion.x == 400 && e.motion.y == 300;
@@ -209,7 +219,7 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
 
     display_.ToggleFullscreen();
     EXPECT_EQ(display_.fullscreen, 0);
-    for (int i = 0; i < 100 && a.width != 800; ++i) {
+    for (int i = 0; i < 500 && a.width != 800; ++i) {
         Collect(10);
         XGetWindowAttributes(x_, window_, &a);
     }
