@@ -8,6 +8,7 @@
 #include "platform/audio_device.h"
 #include "platform/events.h"
 #include "platform/host/clock.h"
+#include "platform/pixel_effects.h"
 #include "platform/surface.h"
 #include "platform/window_proc.h"
 
@@ -21,17 +22,6 @@ std::unique_ptr<uint8_t[]> bitmap;  // the screen's pixel rows
 bool fullscreenFlag = false;
 bool haveSavedFullscreen = false;
 int savedFullscreenW = 0, savedFullscreenH = 0;
-
-// The screen dimmed to level / 256 of its brightness. The pixel effects will offer this as
-// CopyWithBrightness; until they do, the fade keeps its own.
-void CopyDimmed(const Surface* source, Surface* target, int level) {
-    for (int y = 0; y < target->h && y < source->h; ++y) {
-        const uint8_t* from = source->pixels + size_t(y) * source->pitch;
-        uint8_t* to = target->pixels + size_t(y) * target->pitch;
-        for (int x = 0; x < target->w && x < source->w; ++x)
-            for (int c = 0; c < 3; ++c) to[x * 4 + c] = uint8_t(from[x * 4 + c] * level >> 8);
-    }
-}
 
 // Cuts each rectangle to the screen and hands the non-empty ones to the host.
 void PresentClipped(const HostRect* rects, int count) {
@@ -262,7 +252,7 @@ void FadeScreen(uint32_t ms, bool fadeIn) {
     if (fadeIn) {
         float level = 0;
         while (level < 255) {
-            CopyDimmed(image, s, int(level));
+            CopyWithBrightness(image, s, int(level));
             PresentRect(s, 0, 0, 0, 0);
             level = std::min(255.0f, level + elapsed() / duration * 255.0f);
         }
@@ -272,7 +262,7 @@ void FadeScreen(uint32_t ms, bool fadeIn) {
         const int volume = audio ? audio->GetMusicVolume() : 0;
         float level = 255;
         while (level > 0) {
-            CopyDimmed(image, s, int(level));
+            CopyWithBrightness(image, s, int(level));
             PresentRect(s, 0, 0, 0, 0);
             level = std::max(0.0f, level - elapsed() / duration * 255.0f);
             const int faded = std::clamp(volume - int((255 - level) * 10), -10000, 0);

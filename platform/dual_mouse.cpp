@@ -6,6 +6,7 @@
 #include "platform/mouse_position.h"
 #include "platform/player_cursors.h"
 #include "platform/raw_mouse.h"
+#include "platform/sprite_animation.h"
 #include "platform/window_proc.h"
 
 namespace {
@@ -87,6 +88,8 @@ void HandleRawInput(const WindowMessage& message) {
     if (mouse != active) return;
     const int flags = RawMouseButtonFlags(active);
     if (flags & RawMouseLeftDown) {
+        // The cursors exist only while a duel has made them.
+        if (SpriteAnimation* cursor = owner->playerCursors[active]) cursor->Play(1, 0.02f);
         PostMouseButton(1, ButtonPressed);
     }
     if (flags & RawMouseLeftUp) PostMouseButton(1, ButtonReleased);

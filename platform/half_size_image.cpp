@@ -1,5 +1,7 @@
 #include "platform/half_size_image.h"
 
+#include "platform/image.h"
+
 namespace {
 
 Surface* BlankHalf(const Surface* source) {
@@ -56,4 +58,23 @@ Surface* HalveSurfaceBytes(const Surface* source) {
         }
     }
     return out;
+}
+
+namespace {
+
+Image* LoadHalved(std::string_view path, const char* alphaPath, Surface* (*halve)(const Surface*)) {
+    Image* source = Image::LoadWithAlpha(path, alphaPath);
+    Surface* half = source ? halve(source->GetSurface()) : nullptr;
+    delete source;
+    return Image::Wrap(half);
+}
+
+}  // namespace
+
+Image* ShrinkImageHalf(std::string_view imagePath, const char* alphaPath) {
+    return LoadHalved(imagePath, alphaPath, ShrinkSurfaceHalf);
+}
+
+Image* LoadHalfSizeImage(std::string_view colourPath, const char* alphaPath) {
+    return LoadHalved(colourPath, alphaPath, HalveSurfaceBytes);
 }

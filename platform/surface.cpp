@@ -285,6 +285,8 @@ Surface* ToDisplayFormatAlpha(Surface* surface) {
 }
 
 void PutSurfacePixel(Surface* surface, uint32_t value, int x, int y) {
+    // Pixels smaller than a byte have no byte of their own: such depths are not written.
+    if (surface->format->bitsPerPixel < 8) return;
     uint8_t* p =
         surface->pixels + size_t(y) * surface->pitch + size_t(x) * surface->format->bytesPerPixel;
     switch (surface->format->bytesPerPixel) {
@@ -308,6 +310,7 @@ void PutSurfacePixel(Surface* surface, uint32_t value, int x, int y) {
 }
 
 uint32_t GetSurfacePixel(const Surface* surface, int x, int y) {
+    if (surface->format->bitsPerPixel < 8) return 0;
     const uint8_t* p =
         surface->pixels + size_t(y) * surface->pitch + size_t(x) * surface->format->bytesPerPixel;
     switch (surface->format->bytesPerPixel) {

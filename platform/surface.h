@@ -63,8 +63,8 @@ int SaveBmp(Surface* surface, DataStream* stream, bool closeAfter);
 // done (also when nothing was left to draw), -1 when the formats have no blitter.
 int BlitSurface(Surface* src, const Rect* srcRect, Surface* dst, Rect* dstRect);
 
-// Single pixels, unclipped: callers stay inside the surface. Depths of 1 to 4 bytes;
-// other depths write nothing and read 0.
+// Single pixels, unclipped: callers stay inside the surface. Depths of 8 to 32 bits;
+// other depths (1 and 4 bits) write nothing and read 0.
 void PutSurfacePixel(Surface* surface, uint32_t value, int x, int y);
 uint32_t GetSurfacePixel(const Surface* surface, int x, int y);
 

@@ -11,6 +11,7 @@
 #include "platform/scramble_key.h"
 #include "platform/sound_pool.h"
 #include "tests/support/temp_dir.h"
+#include "tools/makedata/contact_sheet.h"
 #include "tools/makedata/data_set_builder.h"
 #include "tools/makedata/font_cutter.h"
 #include "tools/makedata/manifest.h"
@@ -280,6 +281,22 @@ TEST_F(BuiltDataSet, SoundsDecodeThroughTheGamesDecoder) {
         }
     }
     EXPECT_EQ(sounds, 95);
+}
+
+// The pages a person looks at to judge the art; kept in the build folder.
+TEST(ContactSheets, ShowEveryPictureOnPages) {
+    const std::filesystem::path folder = std::filesystem::path(QUILLORA_BINARY_DIR) / "contact-sheets";
+    std::filesystem::remove_all(folder);
+    const auto pages = WriteContactSheets(BuiltIn(), folder);
+    ASSERT_GE(pages.size(), 5u);
+    for (const auto& page : pages) {
+        const std::vector<uint8_t> png = ReadFileBytes(page);
+        ASSERT_GT(png.size(), 24u) << page;
+        EXPECT_EQ(png[1], 'P');
+        // IHDR: 1600 x 1200
+        EXPECT_EQ((png[18] << 8) | png[19], 1600);
+        EXPECT_EQ((png[22] << 8) | png[23], 1200);
+    }
 }
 
 TEST(DataSet, SameManifestGivesTheSameBytes) {

@@ -4,8 +4,10 @@
 
 #include "platform/events.h"
 #include "platform/host/null/scripted_raw_mouse_host.h"
+#include "platform/image.h"
 #include "platform/mouse_position.h"
 #include "platform/player_cursors.h"
+#include "platform/sprite_animation.h"
 #include "platform/window_proc.h"
 #include "tests/support/display_fixture.h"
 
@@ -235,6 +237,31 @@ TEST_F(DualMouseTest, OnlyTheActiveMouseClicksAndEachPressCountsOnce) {
     display_.host().PushButton(1, false, 50, 50);
     EXPECT_EQ(DrainEvents(), Events{});
     EXPECT_FALSE(display_.host().captured);
+}
+
+TEST_F(DualMouseTest, ALeftPressPlaysThatPlayersCursorOnce) {
+    std::unique_ptr<Image> sheet(Image::CreateBlank(340, 40, true));
+    auto white = SpriteAnimation::FromImage(10, sheet.get(), 34, 40);
+    auto black = SpriteAnimation::FromImage(10, sheet.get(), 34, 40);
+    cursors_.playerCursors[0] = white.get();
+    cursors_.playerCursors[1] = black.get();
+    StartDuel(1);
+    mice_.Queue(0, Buttons(kLeftMouse, RawMouseLeftDown));  // idle
+    mice_.Queue(0, Buttons(kRightMouse, RawMouseRightDown));
+    DrainEvents();
+    EXPECT_EQ(white->stopped, 1);
+    EXPECT_EQ(black->stopped, 1);
+    mice_.Queue(0, Buttons(kRightMouse, RawMouseLeftDown));
+    DrainEvents();
+    EXPECT_EQ(white->stopped, 1);
+    EXPECT_EQ(black->stopped, 0);
+    EXPECT_EQ(black->loops, 1);
+    EXPECT_FLOAT_EQ(black->frameDelay, 0.02f);
+    cursors_.playerCursors[0] = cursors_.playerCursors[1] = nullptr;
+
+    // Without cursors made, a press still clicks.
+    mice_.Queue(0, Buttons(kRightMouse, RawMouseLeftDown));
+    EXPECT_EQ(DrainEvents(), (Events{"down 1"}));
 }
 
 TEST_F(DualMouseTest, SwitchingOffReleasesHeldButtonsAndStopsReading) {

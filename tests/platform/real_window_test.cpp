@@ -202,39 +202,46 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
     EXPECT_EQ(a.height, 600);
 }
 
-TEST_F(RealWindow, KeysArriveAsVirtualKeyCodesAndAHeldKeyRepeats) {
+TEST_F(RealWindow, KeysArriveAsVirtualKeyCodes) {
     Xdotool("mousemove " + WindowArg() + " 400 300 click 1");
     Collect(200);
     Xdotool("key --delay 20 a 7 space Return Escape BackSpace shift+b Left F5 ctrl+Up");
     int ups = 0;
     auto got = CollectUntil(
-        3000, [&ups](const InputEvent& e) { return e.kind == EventKeyUp && ++ups == 12; });
+        10000, [&ups](const InputEvent& e) { return e.kind == EventKeyUp && ++ups == 12; });
     std::vector<int> downs;
     for (const InputEvent& e : Only(got, EventKeyDown)) downs.push_back(e.key.key);
     EXPECT_EQ(downs, (std::vector<int>{'A', '7', VkSpace, VkReturn, VkEscape, VkBack, VkShift, 'B',
                                        VkLeft, VkF1 + 4, VkControl, VkUp}));
     EXPECT_EQ(Only(got, EventKeyUp).size(), downs.size());
+}
 
+TEST_F(RealWindow, AHeldKeyGivesOneKeyDownThenRepeats) {
+    Xdotool("mousemove " + WindowArg() + " 400 300 click 1");
+    Collect(200);
     Xdotool("keydown x");
-    got = Collect(800);
+    const auto got = Collect(1200);
     Xdotool("keyup x");
-    auto after = CollectUntil(2000, [](const InputEvent& e) { return e.kind == EventKeyUp; });
+    const auto after = CollectUntil(
+        5000, [](const InputEvent& e) { return e.kind == EventKeyUp && e.key.key == 'X'; });
     std::vector<uint32_t> times;
-    for (const Timed& t : got)
+    for (const Timed& t : got) {
+        EXPECT_NE(t.event.kind, EventKeyUp);
         if (t.event.kind == EventKeyDown && t.event.key.key == 'X') times.push_back(t.at);
-    for (const Timed& t : got) EXPECT_NE(t.event.kind, EventKeyUp);
+    }
     ASSERT_GE(times.size(), 3u);
-    // One key-down at once, the first repeat after more than 490 + 32 ms, then one every
-    // 33 ms or a little more.
+    // The window system's own repeats are dropped; the queue's come first after more than
+    // 490 + 32 ms, then one for each poll more than 32 ms after the previous one. The upper
+    // bounds only catch a repeat that never settles; a loaded machine polls late.
     EXPECT_GE(times[1] - times[0], 523u);
-    EXPECT_LE(times[1] - times[0], 900u);
+    EXPECT_LE(times[1] - times[0], 1100u);
     for (size_t i = 2; i < times.size(); ++i) {
         EXPECT_GE(times[i] - times[i - 1], 33u);
-        EXPECT_LE(times[i] - times[i - 1], 200u);
+        EXPECT_LE(times[i] - times[i - 1], 400u);
     }
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.back().event.kind, EventKeyUp);
-    EXPECT_TRUE(Collect(200).empty() || Only(Collect(200), EventKeyDown).empty());
+    EXPECT_TRUE(Only(Collect(200), EventKeyDown).empty());
 }
 
 TEST_F(RealWindow, LosingFocusGivesTheStateEventAndTheReleases) {

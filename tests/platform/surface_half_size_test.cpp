@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/datastream.h"
 #include "platform/half_size_image.h"
+#include "platform/image.h"
 #include "tests/platform/surface_fixtures.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -42,6 +45,45 @@ TEST(HalfSize, TooSmallOrMissingGivesNothing) {
     EXPECT_EQ(ShrinkSurfaceHalf(thin.get()), nullptr);
     EXPECT_EQ(HalveSurfaceBytes(thin.get()), nullptr);
     EXPECT_EQ(ShrinkSurfaceHalf(nullptr), nullptr);
+}
+
+// The loaders read the colour and alpha files through the data stream, as the shelf does.
+TEST(HalfSize, LoadersHalveTheArtWithItsAlpha) {
+    TempDir dir;
+    ScopedWorkingDirectory cwd(dir.path());
+    SurfacePtr colour(CreateSurface(4, 2, 24, 0, 0, 0, 0));
+    SurfacePtr alpha(CreateSurface(4, 2, 24, 0, 0, 0, 0));
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) {
+            PutSurfacePixel(colour.get(), x < 2 ? 0xffffff : 0x030303, x, y);
+            PutSurfacePixel(alpha.get(), x < 2 ? 0xffffff : 0x000007, x, y);
+        }
+    DataStream c = OpenDataStream("c.bmp", false);
+    ASSERT_EQ(SaveBmp(colour.get(), &c, true), 0);
+    DataStream a = OpenDataStream("a.bmp", false);
+    ASSERT_EQ(SaveBmp(alpha.get(), &a, true), 0);
+
+    Image* shrunk = ShrinkImageHalf("c.bmp", "a.bmp");
+    ASSERT_NE(shrunk, nullptr);
+    ASSERT_NE(shrunk->GetSurface(), nullptr);
+    EXPECT_EQ(shrunk->GetSurface()->w, 2);
+    EXPECT_EQ(shrunk->GetSurface()->h, 1);
+    EXPECT_EQ(Pixel32(shrunk->GetSurface(), 0, 0), 0xfcfcfcfcu);
+    EXPECT_EQ(Pixel32(shrunk->GetSurface(), 1, 0), 0x04000000u);
+    delete shrunk;
+    Image* halved = LoadHalfSizeImage("c.bmp", "a.bmp");
+    ASSERT_NE(halved->GetSurface(), nullptr);
+    EXPECT_EQ(Pixel32(halved->GetSurface(), 0, 0), 0xffffffffu);
+    EXPECT_EQ(Pixel32(halved->GetSurface(), 1, 0), 0x07030303u);
+    delete halved;
+
+    Image* missing = ShrinkImageHalf("nothing.bmp", "a.bmp");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetSurface(), nullptr);
+    delete missing;
+    Image* missing2 = LoadHalfSizeImage("c.bmp", "nothing.bmp");
+    EXPECT_EQ(missing2->GetSurface(), nullptr);
+    delete missing2;
 }
 
 }  // namespace

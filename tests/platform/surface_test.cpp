@@ -164,6 +164,11 @@ TEST(Surface, SinglePixels) {
         EXPECT_EQ(GetSurfacePixel(s.get(), 1, 1), 0u);
         EXPECT_EQ(s->pixels[s->pitch + 2 * s->format->bytesPerPixel], 0xef);
     }
+    // A 1-bit row of 40 pixels has 8 bytes: pixel 39 has no byte to write.
+    SurfacePtr bits(CreateSurface(40, 1, 1, 0, 0, 0, 0));
+    PutSurfacePixel(bits.get(), 0xff, 39, 0);
+    EXPECT_EQ(GetSurfacePixel(bits.get(), 39, 0), 0u);
+    EXPECT_EQ(bits->pixels[0], 0);
 }
 
 TEST(Surface, ColorKeyAndAlphaForgetTheCachedBlitter) {

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,14 +15,21 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/display.h"
 #include "platform/dual_mouse.h"
+#include "platform/events.h"
 #include "platform/host/clock.h"
 #include "platform/host/null/scripted_raw_mouse_host.h"
 #include "platform/host/x11/xinput_raw_mouse_host.h"
+#include "platform/mouse_position.h"
 #include "platform/player_cursors.h"
 #include "platform/raw_mouse.h"
 #include "platform/window_proc.h"
 #include "tests/support/display_fixture.h"
+
+// Xlib last: its macros clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 
 namespace {
 
@@ -40,8 +47,6 @@ bool ReadNext(int* mouse = nullptr) {
     return RawMouseReadInput(reinterpret_cast<uintptr_t>(&p), mouse);
 }
 
-extern "C" char** environ;
-
 const char* TestDisplay() {
     return std::getenv("QUILLORA_TEST_DISPLAY");
 }
@@ -54,17 +59,19 @@ class PrivateXServer {
         int fds[2];
         if (pipe(fds) != 0) return;
         std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
-                              "800x600x24", "-nolisten",  "tcp",      nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        pid_t pid = fork();
+        if (pid == 0) {
+            // A test that dies must not leave its server behind.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(fds[0]);
+            int devnull = open("/dev/null", O_WRONLY);
+            if (devnull >= 0) dup2(devnull, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
         close(fds[1]);
-        if (rc == 0) pid_ = pid;
+        if (pid > 0) pid_ = pid;
         std::string number;
         char c;
         while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
@@ -233,4 +240,155 @@ TEST_F(XInputRawEventsTest, TestPointerCountsOnlyWhenAskedAndFeedsItsRecord) {
     EXPECT_EQ(RawMouseTakeDeltaY(mouse), 6);
 }
 
+// Lets the server's test pointers pass for real mice, so that the whole road from the X
+// server through the game's window to the event queue can be driven with xdotool.
+class TestPointersAsMice final : public RawMouseHost {
+  public:
+    explicit TestPointersAsMice(RawMouseHost* real) : real_(real) {}
+    bool Available() override { return real_->Available(); }
+    bool ListDevices(std::vector<RawMouseDeviceInfo>* devices) override {
+        bool ok = real_->ListDevices(devices);
+        for (RawMouseDeviceInfo& d : *devices) d.synthetic = false;
+        return ok;
+    }
+    bool Register() override { return real_->Register(); }
+    void Unregister() override { real_->Unregister(); }
+    RawMouseRead ReadPacket(RawMousePacket* packet) override { return real_->ReadPacket(packet); }
+
+  private:
+    RawMouseHost* real_;
+};
+
+// The game's window on an X server: the shared one, or a private one for tests that drive
+// the pointer.
+class DualMouseOnRealWindow : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!TestDisplay()) GTEST_SKIP() << "QUILLORA_TEST_DISPLAY is not set";
+        if (PrivateServer()) {
+            server_ = std::make_unique<PrivateXServer>();
+            display_ = server_->name();
+        } else {
+            display_ = TestDisplay();
+        }
+        ASSERT_NE(display_, nullptr) << "could not start a private Xvfb";
+        setenv("DISPLAY", display_, 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        ASSERT_TRUE(window_.Open(800, 600, false, "Quillora"));
+        opened_ = true;
+    }
+    void TearDown() override {
+        DualMouse::Uninstall();
+        SetRawMouseHost(nullptr);
+        if (opened_) window_.Close();
+    }
+
+    // Polls as the main loop does and keeps the button events.
+    std::vector<std::string> Buttons(uint32_t ms) {
+        std::vector<std::string> out;
+        uint32_t end = GetTicks() + ms;
+        while (int32_t(end - GetTicks()) > 0) {
+            InputEvent e;
+            while (PollEvent(&e)) {
+                if (e.kind == EventMouseButtonDown || e.kind == EventMouseButtonUp)
+                    out.push_back(DescribeEvent(e));
+            }
+            SleepMs(1);
+        }
+        return out;
+    }
+
+    virtual bool PrivateServer() const { return false; }
+
+    std::unique_ptr<PrivateXServer> server_;
+    const char* display_ = nullptr;
+    AppDisplay window_;
+    bool opened_ = false;
+    PlayerCursors cursors;
+    std::unique_ptr<TestPointersAsMice> mice;
+};
+
+TEST_F(DualMouseOnRealWindow, OneMouseLeavesTheLayerOut) {
+    // The real host, found through the window, on the window's server.
+    RawMouseHost* host = GetRawMouseHost();
+    ASSERT_TRUE(host->Available());
+    EXPECT_FALSE(DualMouse::Install(&cursors));
+    EXPECT_EQ(GetWindowProc(), &MainWindowProc);
+}
+
+class DualMouseDrivenOnRealWindow : public DualMouseOnRealWindow {
+  protected:
+    bool PrivateServer() const override { return true; }
+    void TearDown() override {
+        DualMouseOnRealWindow::TearDown();
+        host.reset();
+    }
+    std::unique_ptr<XInputRawMouseHost> host;
+};
+
+TEST_F(DualMouseDrivenOnRealWindow, TheActiveMouseMovesItsCursorAndClicks) {
+    host = std::make_unique<XInputRawMouseHost>(display_);
+    // A second master pointer brings a second test pointer, so that three devices count:
+    // the core test pointer (driven by xdotool), the server's mouse and the new one.
+    Display* x = XOpenDisplay(display_);
+    ASSERT_NE(x, nullptr);
+    XIAddMasterInfo add{};
+    add.type = XIAddMaster;
+    add.name = const_cast<char*>("Second");
+    add.send_core = True;
+    add.enable = True;
+    XIChangeHierarchy(x, reinterpret_cast<XIAnyHierarchyChangeInfo*>(&add), 1);
+    XSync(x, False);
+    XCloseDisplay(x);
+
+    std::vector<RawMouseDeviceInfo> devices;
+    ASSERT_TRUE(host->ListDevices(&devices));
+    int driven = -1, index = 0;
+    for (const RawMouseDeviceInfo& d : devices) {
+        if (d.name == "Second XTEST pointer") {
+            EXPECT_TRUE(d.synthetic);
+        }
+        if (d.name == "Virtual core XTEST pointer") driven = index;
+        ++index;
+    }
+    ASSERT_EQ(devices.size(), 3u);
+    ASSERT_GE(driven, 0);
+    ASSERT_LE(driven, 1);
+
+    mice = std::make_unique<TestPointersAsMice>(host.get());
+    SetRawMouseHost(mice.get());
+    ASSERT_TRUE(DualMouse::Install(&cursors));
+    const int idle = 1 - driven;
+    cursors.playerCursorX[0] = 200;
+    cursors.playerCursorY[0] = 300;
+    cursors.playerCursorX[1] = 600;
+    cursors.playerCursorY[1] = 300;
+    DualMouse::Enable(true);
+    DualMouse::SetActiveMouse(driven);
+    Buttons(200);
+
+    ASSERT_TRUE(RunXdotool(display_, "mousemove 400 300 mousemove_relative -- 15 -10 click 1"));
+    // One press and one release, from the raw events; the window's own button messages
+    // for the same click make none.
+    EXPECT_EQ(Buttons(300), (std::vector<std::string>{"down 1", "up 1"}));
+    EXPECT_EQ(cursors.playerCursorX[driven], (driven == 0 ? 200 : 600) + 15);
+    EXPECT_EQ(cursors.playerCursorY[driven], 290);
+    EXPECT_EQ(cursors.playerCursorX[idle], idle == 0 ? 200 : 600);
+    EXPECT_EQ(mouseX, cursors.playerCursorX[driven]);
+    EXPECT_EQ(mouseY, 290);
+
+    // The other player's turn: the same mouse still moves its cursor, but clicks nothing.
+    DualMouse::SetActiveMouse(idle);
+    ASSERT_TRUE(RunXdotool(display_, "mousemove_relative -- 5 0 click 1"));
+    EXPECT_EQ(Buttons(300), std::vector<std::string>{});
+    EXPECT_EQ(cursors.playerCursorX[driven], (driven == 0 ? 200 : 600) + 20);
+}
+
 }  // namespace
+
+// SDL's desktop-bus and X libraries keep some memory for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\n";
+}

@@ -30,6 +30,41 @@ cairo_surface_t* ToSurface(const Picture& picture) {
     return s;
 }
 
+// Cuts the strip as the game's font loader does (runs of non-separator pixels in row 0
+// are codes 33, 34, ...; the space is as wide as code 33) and sets `text` with it.
+Picture SetSampleLine(const Picture& strip, const std::string& text) {
+    int starts[256] = {0}, widths[256] = {0};
+    const uint8_t* sep = strip.At(0, 0);
+    auto isSep = [&](int x) { return std::equal(sep, sep + 4, strip.At(x, 0)); };
+    int code = 33;
+    for (int i = 0; i < strip.width - 1 && code < 256;) {
+        if (isSep(i)) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < strip.width && !isSep(i)) ++i;
+        starts[code] = start;
+        widths[code++] = i - start;
+    }
+    widths[32] = widths[33];
+    int width = 0;
+    for (unsigned char c : text) width += widths[c];
+    if (width == 0) return {};
+    Picture line(width, strip.height - 1);
+    int x = 0;
+    for (unsigned char c : text) {
+        if (c != 32) {
+            for (int y = 1; y < strip.height; ++y)
+                for (int k = 0; k < widths[c]; ++k)
+                    std::copy(strip.At(starts[c] + k, y), strip.At(starts[c] + k, y) + 4,
+                              line.At(x + k, y - 1));
+        }
+        x += widths[c];
+    }
+    return line;
+}
+
 struct Page {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
@@ -97,12 +132,7 @@ std::vector<std::filesystem::path> WriteContactSheets(const Manifest& manifest,
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
         cairo_restore(cr);
-        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                               CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 9);
-        cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
-        cairo_move_to(cr, page.x, page.y + h * scale + 10);
-        cairo_show_text(cr, caption.c_str());
+        DrawCaption(cr, caption, page.x, page.y + h * scale + 7, 9);
         page.x += cw + kGap;
         page.rowHeight = std::max(page.rowHeight, ch);
     };
@@ -123,6 +153,18 @@ std::vector<std::filesystem::path> WriteContactSheets(const Manifest& manifest,
                     cairo_surface_create_for_rectangle(s, x0, 0, w, strip.height);
                 place(part, w, strip.height, entry.path + " @" + std::to_string(x0));
                 cairo_surface_destroy(part);
+            }
+            // and a line set with it the way the game sets text, at twice the size
+            const Picture line = SetSampleLine(
+                strip, "Quillora is paused - Total Score: 12,345 (Level 7) \xC4\xE9\xF1!");
+            if (line.width > 0) {
+                Picture big(line.width * 2, line.height * 2);
+                for (int y = 0; y < big.height; ++y)
+                    for (int x = 0; x < big.width; ++x)
+                        std::copy(line.At(x / 2, y / 2), line.At(x / 2, y / 2) + 4, big.At(x, y));
+                cairo_surface_t* sample = ToSurface(big);
+                place(sample, big.width, big.height, entry.path + " sample");
+                cairo_surface_destroy(sample);
             }
             cairo_surface_destroy(s);
             continue;

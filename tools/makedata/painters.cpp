@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <vector>
 
 // The look of the whole set: deep violet grounds, gold outlines and captions, soft
@@ -2047,6 +2048,10 @@ bool IsKnownStyle(const std::string& style) {
 }
 
 Picture PaintPicture(const ManifestEntry& entry) {
+    // cairo shares font and glyph caches between contexts; the pictures are painted one at
+    // a time (the encoding, where the time goes, still runs on every core).
+    static std::mutex cairoLock;
+    std::lock_guard<std::mutex> lock(cairoLock);
     Picture picture(entry.width, entry.height);
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, entry.width, entry.height);

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+class Image;
+struct Surface;
+
+// An image at a fixed place whose opacity moves between 0 and 255 at a set rate. It keeps
+// the screen that was under it and puts that back before each draw, so it can fade without
+// a redraw of what lies below.
+struct FadingOverlay {
+    int32_t x = 0;
+    int32_t y = 0;
+    uint8_t drawn = 0;            // whether the last Draw drew
+    Image* image = nullptr;       // owned
+    Image* background = nullptr;  // owned: the screen under the overlay
+    int32_t unused = 0;
+    int32_t rate = 0;  // opacity units per second
+    float level = 0;   // 0 to 255
+
+    // The image flattened onto what the screen shows at (x, y) now.
+    void FromImage(int x, int y, Image* source, int rate);
+    // The file's image as loaded (with its own alpha when it has one).
+    void FromFile(int x, int y, std::string_view path, int rate);
+    void Update(float dt, bool fadeIn);
+    // Puts the saved background back, then the image at the current level. An overlay
+    // without an image draws nothing.
+    void Draw(Surface* target);
+    void Free();
+};
