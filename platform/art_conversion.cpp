@@ -16,8 +16,6 @@ namespace {
 ProgressWindow* g_window = nullptr;
 
 ArtDecoders GameDecoders() {
-    // The JPEG-2000 decoder moves the file bar while it copies rows.
-    SetJpeg2000Progress({SetFileProgressRange, SetFileProgress});
     ArtDecoders decoders;
     decoders.decodeJpeg2000 = DecodeJpeg2000;
     decoders.loadImage = LoadImageFromStream;
@@ -26,6 +24,9 @@ ArtDecoders GameDecoders() {
 }
 
 ArtDecoders g_decoders = GameDecoders();
+
+void FileBarRange(int32_t rows) { SetFileProgressRange(rows); }
+void FileBarPosition(int32_t row) { SetFileProgress(row); }
 
 bool Exists(const std::string& gamePath) {
     DataStream stream = OpenDataStream(gamePath, true);
@@ -113,6 +114,11 @@ ProgressRun RunProgressDialog(int count, bool (*step)(int index)) {
     ProgressRun run;
     std::unique_ptr<ProgressWindow> window = OpenProgressWindow();
     g_window = window.get();
+    // The JPEG-2000 decoder reports its rows to the file bar while the window is open.
+    Jpeg2000Progress progress;
+    progress.setRange = FileBarRange;
+    progress.setPosition = FileBarPosition;
+    SetJpeg2000Progress(progress);
     g_window->SetTotalRange(count);
     g_window->SetTotal(0);
     for (int i = 0; i < count && PumpDialogMessages(); ++i) {
@@ -120,6 +126,7 @@ ProgressRun RunProgressDialog(int count, bool (*step)(int index)) {
         ++run.stepsRun;
         g_window->SetTotal(i);
     }
+    SetJpeg2000Progress(Jpeg2000Progress());
     g_window = nullptr;
     return run;
 }

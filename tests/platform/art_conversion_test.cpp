@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,9 +11,11 @@
 #include "platform/datastream.h"
 #include "platform/host/null/stderr_progress_window.h"
 #include "platform/host/progress_window.h"
+#include "platform/image_decoder.h"
 #include "platform/scramble_key.h"
 #include "platform/surface.h"
 #include "tests/support/temp_dir.h"
+#include "tools/makedata/encoders.h"
 
 namespace {
 
@@ -24,6 +27,8 @@ struct WindowLog {
     int totalRange = -1;
     std::vector<std::string> texts;
     std::vector<int> totals;
+    std::vector<int> fileRanges;
+    int lastFile = -1;
 };
 WindowLog g_log;
 
@@ -32,8 +37,8 @@ class RecordingWindow : public ProgressWindow {
     void SetTotalRange(int count) override { g_log.totalRange = count; }
     void SetTotal(int position) override { g_log.totals.push_back(position); }
     void SetText(const std::string& text) override { g_log.texts.push_back(text); }
-    void SetFileRange(int) override {}
-    void SetFile(int) override {}
+    void SetFileRange(int count) override { g_log.fileRanges.push_back(count); }
+    void SetFile(int position) override { g_log.lastFile = position; }
     bool Pump() override {
         return g_log.closeAfterPumps < 0 || ++g_log.pumps <= g_log.closeAfterPumps;
     }
@@ -251,6 +256,92 @@ TEST_F(ArtConversion, ProgressCallsWithoutAWindowDoNothing) {
     SetFileProgressRange(10);
     SetFileProgress(5);
     EXPECT_TRUE(g_log.texts.empty());
+}
+
+// The same conversion with the game's own decoders, on real files.
+class ArtConversionWithGameDecoders : public ArtConversion {
+  protected:
+    void SetUp() override {
+        ArtConversion::SetUp();
+        SetArtDecoders(nullptr);
+    }
+    static int IndexOf(const char* name) {
+        for (int i = 0; i < kArtConversionCount; ++i)
+            if (std::string(kArtConversionNames[i]) == name) return i;
+        return -1;
+    }
+    // 6 x 4 pixels: red, green and blue columns over a grey ground.
+    static std::vector<uint8_t> Rgb() {
+        std::vector<uint8_t> rgb(6 * 4 * 3, 128);
+        for (int y = 0; y < 4; ++y) {
+            rgb[(y * 6 + 1) * 3 + 0] = 250, rgb[(y * 6 + 1) * 3 + 1] = 0,
+                                  rgb[(y * 6 + 1) * 3 + 2] = 0;
+            rgb[(y * 6 + 3) * 3 + 0] = 0, rgb[(y * 6 + 3) * 3 + 1] = 250,
+                                  rgb[(y * 6 + 3) * 3 + 2] = 0;
+        }
+        return rgb;
+    }
+    // The converted BMP, decoded again; its pixel (x, y) as 0xRRGGBB.
+    uint32_t OutputPixel(int index, int x, int y, int* w = nullptr) {
+        DataStream in = OpenDataStream(ArtOutputPath(index), true);
+        Surface* s = LoadImageFromStream(&in, true);
+        if (!s) return 0xdeadbeef;
+        if (w) *w = s->w;
+        const uint8_t* p = s->pixels + y * s->pitch + x * s->format->bytesPerPixel;
+        const uint32_t v = (p[2] << 16) | (p[1] << 8) | p[0];  // 24-bit BMP rows are B, G, R
+        FreeSurface(s);
+        return v;
+    }
+};
+
+TEST_F(ArtConversionWithGameDecoders, ConvertsJpegJpeg2000AndPngCalledJpg) {
+    const int jpg = IndexOf("qd_creed.jpg"), jp2 = IndexOf("qd_logo.jp2"),
+              pngAsJpg = IndexOf("cursor_anim.jpg");
+    ASSERT_GE(jpg, 0);
+    ASSERT_GE(jp2, 0);
+    ASSERT_GE(pngAsJpg, 0);
+    std::string error;
+    WriteSource(jpg, EncodeJpeg(Rgb(), 6, 4, &error));
+    WriteSource(jp2, EncodeJp2(Rgb(), 6, 4, &error));
+    WriteSource(pngAsJpg, EncodePngRgb(Rgb(), 6, 4, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    WriteFileBytes(dir_.path() / "data" / "x", {});  // the data folder exists
+
+    const ProgressRun run = RunProgressDialog(kArtConversionCount, [](int i) {
+        const std::string n = kArtConversionNames[i];
+        return n == "qd_creed.jpg" || n == "qd_logo.jp2" || n == "cursor_anim.jpg"
+                   ? UnpackArtFile(i)
+                   : true;
+    });
+    EXPECT_EQ(run.failures, 0);
+    int w = 0;
+    EXPECT_EQ(OutputPixel(jp2, 1, 2, &w), 0xfa0000u) << "lossless: exact colours";
+    EXPECT_EQ(w, 6);
+    EXPECT_EQ(OutputPixel(jp2, 3, 0), 0x00fa00u);
+    EXPECT_EQ(OutputPixel(pngAsJpg, 3, 3), 0x00fa00u) << "a .jpg holding PNG data is read as PNG";
+    const uint32_t red = OutputPixel(jpg, 1, 1);
+    EXPECT_GT(red >> 16, 200u);
+    EXPECT_LT((red >> 8) & 0xff, 60u);
+    // The JPEG-2000 decoder drove the file bar over the picture's rows.
+    EXPECT_NE(std::find(g_log.fileRanges.begin(), g_log.fileRanges.end(), 4),
+              g_log.fileRanges.end());
+}
+
+TEST_F(ArtConversionWithGameDecoders, BrokenSourcesLeaveNoOutput) {
+    std::string error;
+    const int jp2 = IndexOf("qd_logo.jp2"), jpg = IndexOf("qd_creed.jpg"),
+              jp2b = IndexOf("qd_name.jp2");
+    WriteSource(jp2, EncodeJpeg(Rgb(), 6, 4, &error));  // JPEG data named .jp2
+    std::vector<uint8_t> cut = EncodeJp2(Rgb(), 6, 4, &error);
+    cut.resize(cut.size() / 3);
+    WriteSource(jp2b, cut);                      // truncated
+    WriteSource(jpg, {0xff, 0xd8, 0xff, 0xe0});  // a JPEG header and nothing else
+    EXPECT_FALSE(UnpackArtFile(jp2)) << "a .jp2 source is always decoded as JPEG-2000";
+    EXPECT_FALSE(UnpackArtFile(jp2b));
+    EXPECT_FALSE(UnpackArtFile(jpg));
+    EXPECT_FALSE(OutputExists(jp2));
+    EXPECT_FALSE(OutputExists(jp2b));
+    EXPECT_FALSE(OutputExists(jpg));
 }
 
 TEST(StderrProgressWindow, PrintsOneLinePerFile) {

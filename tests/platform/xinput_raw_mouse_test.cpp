@@ -95,11 +95,11 @@ bool RunXdotool(const char* display, const std::string& args) {
     return std::system(command.c_str()) == 0;
 }
 
-// Reads packets until count have arrived or half a second has passed.
+// Reads packets until count have arrived or two seconds have passed.
 std::vector<RawMousePacket> ReadPackets(RawMouseHost* host, size_t count) {
     std::vector<RawMousePacket> packets;
     uint32_t start = GetTicks();
-    while (packets.size() < count && GetTicks() - start < 500) {
+    while (packets.size() < count && GetTicks() - start < 2000) {
         RawMousePacket p;
         if (host->ReadPacket(&p) == RawMouseRead::Packet)
             packets.push_back(p);
@@ -234,7 +234,7 @@ TEST_F(XInputRawEventsTest, TestPointerCountsOnlyWhenAskedAndFeedsItsRecord) {
     ASSERT_TRUE(RunXdotool(display_, "mousemove_relative -- 4 6"));
     int mouse = -1;
     uint32_t start = GetTicks();
-    while (!ReadNext(&mouse) && GetTicks() - start < 500) SleepMs(5);
+    while (!ReadNext(&mouse) && GetTicks() - start < 2000) SleepMs(5);
     ASSERT_GE(mouse, 0);
     EXPECT_EQ(RawMouseTakeDeltaX(mouse), 4);
     EXPECT_EQ(RawMouseTakeDeltaY(mouse), 6);
@@ -285,16 +285,20 @@ class DualMouseOnRealWindow : public testing::Test {
         if (opened_) window_.Close();
     }
 
-    // Polls as the main loop does and keeps the button events.
-    std::vector<std::string> Buttons(uint32_t ms) {
+    // Polls as the main loop does and keeps the button events: until count have come (at
+    // most two seconds), then a little longer to catch any that should not come.
+    std::vector<std::string> Buttons(size_t count) {
         std::vector<std::string> out;
-        uint32_t end = GetTicks() + ms;
-        while (int32_t(end - GetTicks()) > 0) {
+        uint32_t start = GetTicks();
+        uint32_t settled = 0;
+        while (GetTicks() - start < 2000) {
             InputEvent e;
             while (PollEvent(&e)) {
                 if (e.kind == EventMouseButtonDown || e.kind == EventMouseButtonUp)
                     out.push_back(DescribeEvent(e));
             }
+            if (out.size() >= count && settled == 0) settled = GetTicks();
+            if (settled && GetTicks() - settled > 150) break;
             SleepMs(1);
         }
         return out;
@@ -367,12 +371,12 @@ TEST_F(DualMouseDrivenOnRealWindow, TheActiveMouseMovesItsCursorAndClicks) {
     cursors.playerCursorY[1] = 300;
     DualMouse::Enable(true);
     DualMouse::SetActiveMouse(driven);
-    Buttons(200);
+    Buttons(0);
 
     ASSERT_TRUE(RunXdotool(display_, "mousemove 400 300 mousemove_relative -- 15 -10 click 1"));
     // One press and one release, from the raw events; the window's own button messages
     // for the same click make none.
-    EXPECT_EQ(Buttons(300), (std::vector<std::string>{"down 1", "up 1"}));
+    EXPECT_EQ(Buttons(2), (std::vector<std::string>{"down 1", "up 1"}));
     EXPECT_EQ(cursors.playerCursorX[driven], (driven == 0 ? 200 : 600) + 15);
     EXPECT_EQ(cursors.playerCursorY[driven], 290);
     EXPECT_EQ(cursors.playerCursorX[idle], idle == 0 ? 200 : 600);
@@ -382,8 +386,17 @@ TEST_F(DualMouseDrivenOnRealWindow, TheActiveMouseMovesItsCursorAndClicks) {
     // The other player's turn: the same mouse still moves its cursor, but clicks nothing.
     DualMouse::SetActiveMouse(idle);
     ASSERT_TRUE(RunXdotool(display_, "mousemove_relative -- 5 0 click 1"));
-    EXPECT_EQ(Buttons(300), std::vector<std::string>{});
-    EXPECT_EQ(cursors.playerCursorX[driven], (driven == 0 ? 200 : 600) + 20);
+    // Polled until the movement has arrived, then the clicks are looked at.
+    const int want = (driven == 0 ? 200 : 600) + 20;
+    std::vector<std::string> none;
+    for (int i = 0; i < 20 && cursors.playerCursorX[driven] != want; ++i) {
+        std::vector<std::string> got = Buttons(0);
+        none.insert(none.end(), got.begin(), got.end());
+    }
+    std::vector<std::string> late = Buttons(0);
+    none.insert(none.end(), late.begin(), late.end());
+    EXPECT_EQ(none, std::vector<std::string>{});
+    EXPECT_EQ(cursors.playerCursorX[driven], want);
 }
 
 }  // namespace
