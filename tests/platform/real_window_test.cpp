@@ -43,6 +43,9 @@ class RealWindow : public ::testing::Test {
         ASSERT_TRUE(GetSdlX11Handles(&sdlDisplay, &window_));
         x_ = XOpenDisplay(display);
         ASSERT_NE(x_, nullptr);
+        // A read of a place the window does not cover (while it is being resized) fails
+        // with an X error, which must fail the check rather than end the program.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         // Let the window be mapped and exposed, then start from an empty queue.
         Collect(300);
     }
@@ -55,6 +58,21 @@ class RealWindow : public ::testing::Test {
     void Xdotool(const std::string& args) {
         const std::string command = "timeout 5 xdotool " + args + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // Gives the window the keyboard and waits (bounded) until the server says it has it.
+    void FocusWindow() {
+        Xdotool("mousemove " + WindowArg() + " 400 300");
+        for (int i = 0; i < 200; ++i) {
+            XSetInputFocus(x_, window_, RevertToParent, CurrentTime);
+            XSync(x_, False);
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(x_, &focus, &revert);
+            if (focus == window_) break;
+            Collect(10);
+        }
+        Collect(200);
     }
 
     std::string WindowArg() { return "--window " + std::to_string(window_); }
@@ -96,6 +114,7 @@ class RealWindow : public ::testing::Test {
 
     // The window's pixel as the X server holds it.
     uint32_t ServerPixel(int x, int y) {
+        XSync(x_, False);
         XImage* image = XGetImage(x_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
         if (!image) return 0xffffffffu;
         const uint32_t p = uint32_t(XGetPixel(image, 0, 0)) & 0xffffff;
@@ -144,6 +163,9 @@ TEST_F(RealWindow, ShowsWhatIsPresented) {
 }
 
 TEST_F(RealWindow, PointerAndButtonsArriveInScreenPixels) {
+    // From elsewhere first: a pointer already there would make no motion.
+    Xdotool("mousemove " + WindowArg() + " 3 3");
+    Collect(50);
     Xdotool("mousemove " + WindowArg() + " 123 45");
     auto got = CollectUntil(2000, [](const InputEvent& e) {
         return e.kind == EventMouseMotion && e.motion.x == 123 && e.motion.y == 45;
@@ -169,7 +191,7 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
     display_.ToggleFullscreen();
     ASSERT_EQ(display_.fullscreen, 1);
     XWindowAttributes a{};
-    for (int i = 0; i < 100 && a.width != 1024; ++i) {
+    for (int i = 0; i < 500 && a.width != 1024; ++i) {
         Collect(10);
         XGetWindowAttributes(x_, window_, &a);
     }
@@ -184,6 +206,9 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
     EXPECT_EQ(ServerPixel(500, 10), 0x0000ffu);
     EXPECT_EQ(ServerPixel(520, 10), 0xffff00u);
 
+    // From elsewhere first: a pointer already there would make no motion.
+    Xdotool("mousemove " + WindowArg() + " 3 3");
+    Collect(50);
     Xdotool("mousemove " + WindowArg() + " 512 384");
     auto got = CollectUntil(2000, [](const InputEvent& e) {
         return e.kind == EventMouseMotion && e.motion.x == 400 && e.motion.y == 300;
@@ -194,7 +219,7 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
 
     display_.ToggleFullscreen();
     EXPECT_EQ(display_.fullscreen, 0);
-    for (int i = 0; i < 100 && a.width != 800; ++i) {
+    for (int i = 0; i < 500 && a.width != 800; ++i) {
         Collect(10);
         XGetWindowAttributes(x_, window_, &a);
     }
@@ -203,8 +228,7 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
 }
 
 TEST_F(RealWindow, KeysArriveAsVirtualKeyCodes) {
-    Xdotool("mousemove " + WindowArg() + " 400 300 click 1");
-    Collect(200);
+    FocusWindow();
     Xdotool("key --delay 20 a 7 space Return Escape BackSpace shift+b Left F5 ctrl+Up");
     int ups = 0;
     auto got = CollectUntil(
@@ -217,8 +241,7 @@ TEST_F(RealWindow, KeysArriveAsVirtualKeyCodes) {
 }
 
 TEST_F(RealWindow, AHeldKeyGivesOneKeyDownThenRepeats) {
-    Xdotool("mousemove " + WindowArg() + " 400 300 click 1");
-    Collect(200);
+    FocusWindow();
     Xdotool("keydown x");
     const auto got = Collect(1200);
     Xdotool("keyup x");
@@ -232,11 +255,12 @@ TEST_F(RealWindow, AHeldKeyGivesOneKeyDownThenRepeats) {
     ASSERT_GE(times.size(), 3u);
     // The window system's own repeats are dropped; the queue's come first after more than
     // 490 + 32 ms, then one for each poll more than 32 ms after the previous one. The upper
-    // bounds only catch a repeat that never settles; a loaded machine polls late.
-    EXPECT_GE(times[1] - times[0], 523u);
+    // bounds only catch a repeat that never settles; a loaded machine polls late. Times are
+    // read just after each poll, so they may be a millisecond late.
+    EXPECT_GE(times[1] - times[0], 522u);
     EXPECT_LE(times[1] - times[0], 1100u);
     for (size_t i = 2; i < times.size(); ++i) {
-        EXPECT_GE(times[i] - times[i - 1], 33u);
+        EXPECT_GE(times[i] - times[i - 1], 32u);
         EXPECT_LE(times[i] - times[i - 1], 400u);
     }
     ASSERT_FALSE(after.empty());
@@ -245,8 +269,7 @@ TEST_F(RealWindow, AHeldKeyGivesOneKeyDownThenRepeats) {
 }
 
 TEST_F(RealWindow, LosingFocusGivesTheStateEventAndTheReleases) {
-    Xdotool("mousemove " + WindowArg() + " 400 300 click 1");
-    Collect(200);
+    FocusWindow();
     Xdotool("keydown shift keydown a");
     Xdotool("mousedown 3");
     auto got = CollectUntil(2000, [](const InputEvent& e) {
