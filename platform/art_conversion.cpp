@@ -93,7 +93,7 @@ bool UnpackArtFile(int index) {
     if (g_decoders.removeTempFiles) g_decoders.removeTempFiles();
     if (!surface) return false;
 
-    // The Part's own list of folders misses many outputs; make each one's folder here.
+    // The fixed folder list made at the start does not hold every output; make its folder here.
     const std::string temp = output + ".part";
     bool ok = CreateParentDirectories(output);
     if (ok) {

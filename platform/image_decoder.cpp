@@ -5,7 +5,7 @@
 #include <cstring>
 
 bool DecodedSizeAcceptable(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width <= kMaxDecodedPixels && height <= kMaxDecodedPixels &&
+    return width > 0 && height > 0 && width <= MaxSurfaceSide && height <= MaxSurfaceSide &&
            width * height <= kMaxDecodedPixels;
 }
 

@@ -9,9 +9,9 @@
 // a damaged or truncated file never gives a half-decoded picture (a JPEG that simply ends
 // early is the one exception: the missing rest decodes as the library fills it).
 
-// Pictures larger than this are refused before any pixel memory is taken. The game's
-// largest art is the 800 x 600 screen; the bound keeps a lying header from asking for
-// gigabytes.
+// Pictures larger than this, or with a side above MaxSurfaceSide, are refused before any
+// pixel memory is taken. The game's largest art is the 800 x 600 screen; the bound keeps a
+// lying header from asking for gigabytes.
 constexpr int64_t kMaxDecodedPixels = int64_t(1) << 24;
 bool DecodedSizeAcceptable(int64_t width, int64_t height);
 

@@ -75,6 +75,63 @@ bool ComponentsUsable(const opj_image_t* image, int64_t width, int64_t height) {
     return true;
 }
 
+uint32_t ReadBe(const unsigned char* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// Some pictures are refused from their size fields alone, before the library builds its
+// tile structures: a lying header would otherwise cost seconds or gigabytes to turn down.
+constexpr uint64_t kMaxTiles = 4096;
+
+bool SizeSegmentUsable(DataStream* stream, int32_t start, int32_t end, bool isFile) {
+    int64_t at = start;
+    if (isFile) {
+        // Walk the top-level boxes to the codestream box.
+        for (int box = 0;; ++box) {
+            unsigned char header[16];
+            if (box >= 64 || at + 8 > end || stream->Seek(int32_t(at), SEEK_SET) != at ||
+                stream->Read(header, 1, 8) != 8) {
+                return false;
+            }
+            uint64_t length = ReadBe(header, 4);
+            int64_t dataStart = at + 8;
+            if (length == 1) {
+                if (stream->Read(header + 8, 1, 8) != 8) return false;
+                length = (uint64_t(ReadBe(header + 8, 4)) << 32) | ReadBe(header + 12, 4);
+                dataStart += 8;
+            } else if (length == 0) {
+                length = uint64_t(end - at);
+            }
+            if (length < uint64_t(dataStart - at)) return false;
+            if (std::memcmp(header + 4, "jp2c", 4) == 0) {
+                at = dataStart;
+                break;
+            }
+            if (length > uint64_t(end - at)) return false;
+            at += int64_t(length);
+        }
+    }
+    unsigned char siz[42];
+    if (stream->Seek(int32_t(at), SEEK_SET) != at || stream->Read(siz, 1, sizeof siz) != 42 ||
+        std::memcmp(siz, kCodestreamStart, 4) != 0) {
+        return false;
+    }
+    const uint32_t xsiz = ReadBe(siz + 8, 4), ysiz = ReadBe(siz + 12, 4);
+    const uint32_t xo = ReadBe(siz + 16, 4), yo = ReadBe(siz + 20, 4);
+    const uint32_t xt = ReadBe(siz + 24, 4), yt = ReadBe(siz + 28, 4);
+    const uint32_t xto = ReadBe(siz + 32, 4), yto = ReadBe(siz + 36, 4);
+    const uint32_t components = ReadBe(siz + 40, 2);
+    if (components != 3 || xo >= xsiz || yo >= ysiz || xt == 0 || yt == 0 || xto > xo || yto > yo) {
+        return false;
+    }
+    if (!DecodedSizeAcceptable(int64_t(xsiz) - xo, int64_t(ysiz) - yo)) return false;
+    const uint64_t across = (uint64_t(xsiz) - xto + xt - 1) / xt;
+    const uint64_t down = (uint64_t(ysiz) - yto + yt - 1) / yt;
+    return across * down <= kMaxTiles;
+}
+
 }  // namespace
 
 void SetJpeg2000Progress(const Jpeg2000Progress& progress) {
@@ -102,7 +159,8 @@ Surface* DecodeJpeg2000(DataStream* stream) {
     }
 
     const int32_t end = stream->Seek(0, SEEK_END);
-    if (end < start || stream->Seek(start, SEEK_SET) != start) {
+    if (end < start || !SizeSegmentUsable(stream, start, end, format == OPJ_CODEC_JP2) ||
+        stream->Seek(start, SEEK_SET) != start) {
         stream->Close();
         return nullptr;
     }

@@ -111,9 +111,9 @@ TEST(WholeDataSet, ConvertsAndLoadsThroughTheGamesLoaders) {
             DataStream stream = OpenDataStream(e.path, true);
             BitmapFont* font = BitmapFont::Load(&stream);
             ASSERT_NE(font, nullptr) << e.path;
-            EXPECT_GT(font->glyphs['A'].w, 0) << e.path;
+            EXPECT_GT(font->glyphs[65].w, 0) << e.path;  // A
             EXPECT_GT(font->glyphs[255].w, 0) << e.path << ": all 223 glyphs cut";
-            EXPECT_EQ(font->glyphs[' '].w, font->glyphs['!'].w);
+            EXPECT_EQ(font->glyphs[32].w, font->glyphs[33].w);  // the space is as wide as !
             font->Free();
         }
     }

@@ -488,9 +488,20 @@ TEST(Jpeg2000Decoder, DamagedDataGivesNullAndClosesTheStream) {
             break;
         }
     }
+    // Lying size fields of a codestream: 1 x 1 tiles (6400 of them), a side past what a
+    // surface can hold. Both are refused before the library builds anything.
+    Bytes codestream = EncodeJpeg2000(PatternImage(80, 80, 3), {.codestream = true});
+    Bytes tinyTiles = codestream, wide = codestream;
+    tinyTiles[27] = 1, tinyTiles[26] = tinyTiles[25] = tinyTiles[24] = 0;  // XTsiz
+    tinyTiles[31] = 1, tinyTiles[30] = tinyTiles[29] = tinyTiles[28] = 0;  // YTsiz
+    wide[9] = 0x01;                                                        // Xsiz
     const std::vector<Bytes> cases = {Bytes(good.begin(), good.begin() + good.size() / 2),
-                                      Bytes(good.begin(), good.end() - 2), noCodestream,
-                                      Bytes{0, 0, 0, 12, 'j', 'P'}, Bytes{1, 2, 3, 4, 5, 6, 7, 8}};
+                                      tinyTiles,
+                                      wide,
+                                      Bytes(good.begin(), good.end() - 2),
+                                      noCodestream,
+                                      Bytes{0, 0, 0, 12, 'j', 'P'},
+                                      Bytes{1, 2, 3, 4, 5, 6, 7, 8}};
     for (size_t i = 0; i < cases.size(); ++i) {
         DataStream stream = OpenMemoryDataStream(cases[i].data(), cases[i].size());
         SurfacePtr s(DecodeJpeg2000(&stream));

@@ -440,7 +440,7 @@ void PaintScreen(const Frame& f) {
             cairo_fill(cr);
         }
     } else if (which == "partner") {
-        Text(cr, "Lantern Press", 400, 280, 48, kGold);
+        Text(cr, "Brightfen", 400, 280, 48, kGold);
         Text(cr, "presents", 400, 340, 22, kLilac, false);
     }
 }
