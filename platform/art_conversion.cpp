@@ -25,8 +25,12 @@ ArtDecoders GameDecoders() {
 
 ArtDecoders g_decoders = GameDecoders();
 
-void FileBarRange(int32_t rows) { SetFileProgressRange(rows); }
-void FileBarPosition(int32_t row) { SetFileProgress(row); }
+void FileBarRange(int32_t rows) {
+    SetFileProgressRange(rows);
+}
+void FileBarPosition(int32_t row) {
+    SetFileProgress(row);
+}
 
 bool Exists(const std::string& gamePath) {
     DataStream stream = OpenDataStream(gamePath, true);

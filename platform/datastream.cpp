@@ -79,8 +79,9 @@ int32_t MemoryRead(DataStream* stream, void* buffer, size_t size, size_t count) 
         size > std::numeric_limits<size_t>::max() / count) {
         return 0;
     }
-    size_t available =
-        holder->memoryPosition < holder->memorySize ? holder->memorySize - holder->memoryPosition : 0;
+    size_t available = holder->memoryPosition < holder->memorySize
+                           ? holder->memorySize - holder->memoryPosition
+                           : 0;
     // Like fread: every byte that is there is delivered, only whole items are counted.
     size_t copied = std::min(available, size * count);
     unsigned char* target = static_cast<unsigned char*>(buffer);
@@ -89,7 +90,9 @@ int32_t MemoryRead(DataStream* stream, void* buffer, size_t size, size_t count) 
     return int32_t(copied / size);
 }
 
-int32_t MemoryWrite(DataStream*, const void*, size_t, size_t) { return 0; }
+int32_t MemoryWrite(DataStream*, const void*, size_t, size_t) {
+    return 0;
+}
 
 int32_t CloseStream(DataStream* stream) {
     FileHolder* holder = stream->fileHolder;

@@ -40,9 +40,7 @@ struct DataStream {
     }
     int32_t Close() { return close(this); }
     int32_t Tell() { return seek(this, 0, SEEK_CUR); }
-    bool IsOpen() const {
-        return fileHolder && (fileHolder->file || fileHolder->isMemory);
-    }
+    bool IsOpen() const { return fileHolder && (fileHolder->file || fileHolder->isMemory); }
 };
 
 // Opens a game path ("data\\x.png", any case) through the path resolver, for reading ("rb")

@@ -24,4 +24,6 @@ std::optional<std::filesystem::path> GetAppDataFolder() {
     return std::nullopt;
 }
 
-void SetAppDataFolderOverride(const std::filesystem::path& folder) { Override() = folder; }
+void SetAppDataFolderOverride(const std::filesystem::path& folder) {
+    Override() = folder;
+}

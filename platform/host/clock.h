@@ -4,7 +4,7 @@
 // The game's millisecond clock. The real clock counts from the first call on the
 // monotonic clock; tests install a manual clock that only moves when told to.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual uint32_t Ticks() = 0;
     virtual void Sleep(uint32_t ms) = 0;

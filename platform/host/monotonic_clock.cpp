@@ -19,7 +19,9 @@ Clock* currentClock = nullptr;
 
 MonotonicClock::MonotonicClock() : startNs_(NowNs()) {}
 
-uint32_t MonotonicClock::Ticks() { return uint32_t((NowNs() - startNs_) / 1000000ull); }
+uint32_t MonotonicClock::Ticks() {
+    return uint32_t((NowNs() - startNs_) / 1000000ull);
+}
 
 void MonotonicClock::Sleep(uint32_t ms) {
     timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000L};
@@ -27,8 +29,14 @@ void MonotonicClock::Sleep(uint32_t ms) {
     }
 }
 
-uint32_t GetTicks() { return (currentClock ? *currentClock : RealClock()).Ticks(); }
+uint32_t GetTicks() {
+    return (currentClock ? *currentClock : RealClock()).Ticks();
+}
 
-void SleepMs(uint32_t ms) { (currentClock ? *currentClock : RealClock()).Sleep(ms); }
+void SleepMs(uint32_t ms) {
+    (currentClock ? *currentClock : RealClock()).Sleep(ms);
+}
 
-void SetClock(Clock* clock) { currentClock = clock; }
+void SetClock(Clock* clock) {
+    currentClock = clock;
+}

@@ -4,11 +4,11 @@
 #include "platform/host/clock.h"
 
 class MonotonicClock final : public Clock {
-public:
+  public:
     MonotonicClock();
     uint32_t Ticks() override;
     void Sleep(uint32_t ms) override;
 
-private:
+  private:
     uint64_t startNs_;
 };

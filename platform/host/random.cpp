@@ -9,4 +9,6 @@ int Random() {
     return int((randomState >> 16) & 0x7fff);
 }
 
-void SeedRandom(uint32_t seed) { randomState = seed; }
+void SeedRandom(uint32_t seed) {
+    randomState = seed;
+}

@@ -285,7 +285,8 @@ TEST_F(BuiltDataSet, SoundsDecodeThroughTheGamesDecoder) {
 
 // The pages a person looks at to judge the art; kept in the build folder.
 TEST(ContactSheets, ShowEveryPictureOnPages) {
-    const std::filesystem::path folder = std::filesystem::path(QUILLORA_BINARY_DIR) / "contact-sheets";
+    const std::filesystem::path folder =
+        std::filesystem::path(QUILLORA_BINARY_DIR) / "contact-sheets";
     std::filesystem::remove_all(folder);
     const auto pages = WriteContactSheets(BuiltIn(), folder);
     ASSERT_GE(pages.size(), 5u);

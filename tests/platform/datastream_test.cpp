@@ -16,7 +16,7 @@ std::vector<unsigned char> Sequence(size_t n) {
 }
 
 class DataStreamTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     ScopedWorkingDirectory cwd{dir.path()};
 };

@@ -59,7 +59,7 @@ TEST(PathResolver, MatchesComponentsWithoutRegardToCase) {
         {"data\\images\\logo.png", "data/Images/Logo.PNG"},
         {"DATA//IMAGES\\\\LOGO.png", "data/Images/Logo.PNG"},
         {"data/exact.png", "data/exact.png"},
-        {"data\\Images\\new.bmp", "data/Images/new.bmp"},     // missing file kept as spelled
+        {"data\\Images\\new.bmp", "data/Images/new.bmp"},       // missing file kept as spelled
         {"data\\NewDir\\Sub\\x.bmp", "data/NewDir/Sub/x.bmp"},  // below a missing folder
         {".\\data\\exact.png", "./data/exact.png"},
     };

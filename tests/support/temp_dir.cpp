@@ -9,7 +9,8 @@
 #include "platform/scramble_key.h"
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillora-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quillora-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
@@ -42,7 +43,8 @@ void WriteFileBytes(const std::filesystem::path& file, const std::vector<unsigne
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-void WriteScrambledFile(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
+void WriteScrambledFile(const std::filesystem::path& file,
+                        const std::vector<unsigned char>& bytes) {
     std::vector<unsigned char> scrambled = bytes;
     ScrambleBytes(scrambled.data(), scrambled.size(), 0);
     WriteFileBytes(file, scrambled);
