@@ -4,22 +4,9 @@
 
 #include "platform/host/null/manual_clock.h"
 #include "platform/host/null/scripted_raw_mouse_host.h"
+#include "tests/support/raw_mouse_reader.h"
 
 namespace {
-
-// What the message pump and the window procedure do with one waiting report.
-bool ReadNext(int* mouse = nullptr) {
-    RawMousePacket p;
-    switch (RawMouseTakePacket(&p)) {
-        case RawMouseRead::Empty:
-            return false;
-        case RawMouseRead::Error:
-            return RawMouseReadInput(0, mouse);
-        case RawMouseRead::Packet:
-            break;
-    }
-    return RawMouseReadInput(reinterpret_cast<uintptr_t>(&p), mouse);
-}
 
 RawMousePacket Move(uint64_t device, int x, int y) {
     RawMousePacket p;
@@ -85,14 +72,14 @@ TEST_F(RawMouseTest, GathersMovementPerDeviceUntilTaken) {
     host_.Queue(50, Move(11, 7, 7));     // not due yet
 
     int mouse = -2;
-    ASSERT_TRUE(ReadNext(&mouse));
+    ASSERT_TRUE(ReadNextRawReport(&mouse));
     EXPECT_EQ(mouse, 1);
-    ASSERT_TRUE(ReadNext(&mouse));
+    ASSERT_TRUE(ReadNextRawReport(&mouse));
     EXPECT_EQ(mouse, 0);
-    ASSERT_TRUE(ReadNext());
-    ASSERT_TRUE(ReadNext(&mouse));
+    ASSERT_TRUE(ReadNextRawReport());
+    ASSERT_TRUE(ReadNextRawReport(&mouse));
     EXPECT_EQ(mouse, -1);
-    EXPECT_FALSE(ReadNext());
+    EXPECT_FALSE(ReadNextRawReport());
 
     EXPECT_EQ(RawMouseTakeDeltaX(0), 1);
     EXPECT_EQ(RawMouseTakeDeltaX(1), 7);
@@ -101,7 +88,7 @@ TEST_F(RawMouseTest, GathersMovementPerDeviceUntilTaken) {
     EXPECT_EQ(RawMouseTakeDeltaY(1), 0);
 
     clock_.clock().Advance(50);
-    ASSERT_TRUE(ReadNext());
+    ASSERT_TRUE(ReadNextRawReport());
     EXPECT_EQ(RawMouseTakeDeltaX(0), 7);
 
     // Out of range and negative indices read as nothing.
@@ -183,7 +170,7 @@ TEST_F(RawMouseTest, FailuresWriteTheirLinesAndASecondInitKeepsTheFirst) {
 
     host_.QueueUnreadable(0);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(ReadNext());
+    EXPECT_FALSE(ReadNextRawReport());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "ERROR: Unable to add to get raw input header.\n");
 }

@@ -26,26 +26,13 @@
 #include "platform/raw_mouse.h"
 #include "platform/window_proc.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/raw_mouse_reader.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
 namespace {
-
-// What the message pump and the window procedure do with one waiting report.
-bool ReadNext(int* mouse = nullptr) {
-    RawMousePacket p;
-    switch (RawMouseTakePacket(&p)) {
-        case RawMouseRead::Empty:
-            return false;
-        case RawMouseRead::Error:
-            return RawMouseReadInput(0, mouse);
-        case RawMouseRead::Packet:
-            break;
-    }
-    return RawMouseReadInput(reinterpret_cast<uintptr_t>(&p), mouse);
-}
 
 const char* TestDisplay() {
     return std::getenv("QUILLORA_TEST_DISPLAY");
@@ -234,7 +221,7 @@ TEST_F(XInputRawEventsTest, TestPointerCountsOnlyWhenAskedAndFeedsItsRecord) {
     ASSERT_TRUE(RunXdotool(display_, "mousemove_relative -- 4 6"));
     int mouse = -1;
     uint32_t start = GetTicks();
-    while (!ReadNext(&mouse) && GetTicks() - start < 2000) SleepMs(5);
+    while (!ReadNextRawReport(&mouse) && GetTicks() - start < 2000) SleepMs(5);
     ASSERT_GE(mouse, 0);
     EXPECT_EQ(RawMouseTakeDeltaX(mouse), 4);
     EXPECT_EQ(RawMouseTakeDeltaY(mouse), 6);
