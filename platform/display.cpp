@@ -23,22 +23,31 @@ bool fullscreenFlag = false;
 bool haveSavedFullscreen = false;
 int savedFullscreenW = 0, savedFullscreenH = 0;
 
-// Cuts each rectangle to the screen and hands the non-empty ones to the host.
-void PresentClipped(const HostRect* rects, int count) {
-    if (!screenInUse || !screen || !screen->pixels || count <= 0 || !rects) return;
-    std::vector<HostRect> cut;
-    cut.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const long long left = std::max<long long>(rects[i].x, 0);
-        const long long top = std::max<long long>(rects[i].y, 0);
-        const long long right = std::min<long long>((long long)rects[i].x + rects[i].w, screen->w);
-        const long long bottom = std::min<long long>((long long)rects[i].y + rects[i].h, screen->h);
-        if (right <= left || bottom <= top) continue;
-        cut.push_back(HostRect{int(left), int(top), int(right - left), int(bottom - top)});
-    }
-    if (cut.empty()) return;
+// The rectangles of the present in progress, cut to the screen. Kept between frames so a
+// present allocates nothing once the list has grown to its usual size.
+std::vector<HostRect> presentList;
+
+// Cuts one rectangle to the screen and queues it when anything is left.
+void QueueClipped(long long x, long long y, long long w, long long h) {
+    const long long left = std::max<long long>(x, 0);
+    const long long top = std::max<long long>(y, 0);
+    const long long right = std::min<long long>(x + w, screen->w);
+    const long long bottom = std::min<long long>(y + h, screen->h);
+    if (right <= left || bottom <= top) return;
+    presentList.push_back(HostRect{int(left), int(top), int(right - left), int(bottom - top)});
+}
+
+bool CanPresent() {
+    return screenInUse && screen && screen->pixels;
+}
+
+// Hands the queued rectangles to the host.
+void PresentQueued() {
+    if (presentList.empty()) return;
     GetDisplayHost()->Present(static_cast<const uint8_t*>(static_cast<const void*>(screen->pixels)),
-                              screen->pitch, screen->w, screen->h, cut.data(), int(cut.size()));
+                              screen->pitch, screen->w, screen->h, presentList.data(),
+                              int(presentList.size()));
+    presentList.clear();
 }
 }  // namespace
 
@@ -154,11 +163,9 @@ bool IsDisplayFullscreen() {
 }
 
 void PresentRects(int count, const Rect* rects) {
-    if (count <= 0 || !rects) return;
-    std::vector<HostRect> list(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        list[i] = HostRect{rects[i].x, rects[i].y, rects[i].w, rects[i].h};
-    PresentClipped(list.data(), count);
+    if (count <= 0 || !rects || !CanPresent()) return;
+    for (int i = 0; i < count; ++i) QueueClipped(rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+    PresentQueued();
 }
 
 void PresentRect(const Surface* surface, int x, int y, int w, int h) {
@@ -167,8 +174,9 @@ void PresentRect(const Surface* surface, int x, int y, int w, int h) {
     if (h == 0) h = surface->h;
     if (w < 0 || h < 0) return;
     if ((long long)x + w > surface->w || (long long)y + h > surface->h) return;
-    const HostRect r{x, y, w, h};
-    PresentClipped(&r, 1);
+    if (!CanPresent()) return;
+    QueueClipped(x, y, w, h);
+    PresentQueued();
 }
 
 DisplayHost* GetMainWindow() {
