@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/blit.h"
-#include "platform/half_size_image.h"
-#include "platform/pixel_effects.h"
-#include "platform/surface.h"
+#include "platform/art/half_size_image.h"
+#include "platform/graphics/blit.h"
+#include "platform/graphics/pixel_effects.h"
+#include "platform/graphics/surface.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/bitmap_font.h"
+#include "platform/art/bitmap_font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,15 @@
-#include "platform/image_decoder.h"
+#include "platform/imaging/image_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/imaging/bmp_decoder.h"
+#include "platform/imaging/decode_support.h"
+#include "platform/imaging/jp2_decoder.h"
+#include "platform/imaging/jpeg_decoder.h"
+#include "platform/imaging/png_decoder.h"
 #include "tests/platform/surface_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/temp_dir.h"

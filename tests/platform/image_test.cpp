@@ -1,11 +1,11 @@
-#include "platform/image.h"
+#include "platform/art/image.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 
-#include "platform/shared_images.h"
+#include "platform/art/shared_images.h"
 #include "tests/platform/surface_fixtures.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/image_fixtures.h"

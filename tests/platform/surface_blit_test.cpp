@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/blit.h"
-#include "platform/surface.h"
+#include "platform/graphics/blit.h"
+#include "platform/graphics/surface.h"
 #include "tests/platform/surface_fixtures.h"
 
 namespace {

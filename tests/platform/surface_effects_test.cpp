@@ -4,7 +4,7 @@
 #include <functional>
 #include <random>
 
-#include "platform/pixel_effects.h"
+#include "platform/graphics/pixel_effects.h"
 #include "tests/platform/surface_fixtures.h"
 
 namespace {

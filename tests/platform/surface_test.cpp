@@ -1,13 +1,13 @@
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <limits>
 
-#include "platform/blit.h"
-#include "platform/display.h"
-#include "platform/surface_id.h"
+#include "platform/display/display.h"
+#include "platform/display/display_format.h"
+#include "platform/graphics/blit.h"
 #include "tests/platform/surface_fixtures.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/null_audio.h"
