@@ -160,7 +160,7 @@ inline void Store32(uint8_t* p, uint32_t v) {
 Surface* ScaleSurface(Surface* source, double sx, double sy) {
     if (!Is32(source)) return nullptr;
     const double wantW = source->w * sx, wantH = source->h * sy;
-    if (!(wantW >= 1 && wantH >= 1) || wantW > MaxSurfaceSide || wantH > MaxSurfaceSide) {
+    if (!(wantW >= 1 && wantH >= 1) || wantW > kMaxSurfaceSide || wantH > kMaxSurfaceSide) {
         return nullptr;
     }
     const int dw = int(wantW), dh = int(wantH);
