@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/art_conversion.h"
+#include "platform/firstrun/art_conversion.h"
 #include "platform/host/null/stderr_progress_window.h"
 #include "platform/host/progress_window.h"
 #include "tools/makedata/data_set_builder.h"

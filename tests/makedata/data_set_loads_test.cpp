@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/art_conversion.h"
-#include "platform/bitmap_font.h"
-#include "platform/datastream.h"
+#include "platform/art/bitmap_font.h"
+#include "platform/art/image.h"
+#include "platform/art/sprite_animation.h"
+#include "platform/data/datastream.h"
+#include "platform/firstrun/art_conversion.h"
+#include "platform/graphics/pixel_effects.h"
+#include "platform/graphics/surface.h"
 #include "platform/host/progress_window.h"
-#include "platform/image.h"
-#include "platform/pixel_effects.h"
-#include "platform/sprite_animation.h"
-#include "platform/surface.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/data_set_builder.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/datastream.h"
-#include "platform/scramble_key.h"
+#include "platform/data/datastream.h"
+#include "platform/data/scramble_key.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/art_conversion.h"
+#include "platform/firstrun/art_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/datastream.h"
+#include "platform/data/datastream.h"
+#include "platform/data/scramble_key.h"
+#include "platform/graphics/surface.h"
 #include "platform/host/null/stderr_progress_window.h"
 #include "platform/host/progress_window.h"
-#include "platform/image_decoder.h"
-#include "platform/scramble_key.h"
-#include "platform/surface.h"
+#include "platform/imaging/image_decoder.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/encoders.h"
 
@@ -78,7 +78,7 @@ class ArtConversion : public ::testing::Test {
         g_log = WindowLog();
         g_jpeg2000Calls = g_signatureCalls = 0;
         SetProgressWindowFactory(OpenRecordingWindow);
-        static const ArtDecoders decoders{TestJpeg2000, TestLoadImage, nullptr};
+        static const ArtDecoders decoders{TestJpeg2000, TestLoadImage};
         SetArtDecoders(&decoders);
     }
     void TearDown() override {

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/events.h"
+#include "platform/display/display.h"
+#include "platform/display/events.h"
+#include "platform/display/window_proc.h"
+#include "platform/graphics/surface.h"
 #include "platform/host/clock.h"
 #include "platform/host/sdl/sdl_display_host.h"
-#include "platform/surface.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "shell/profile_store.h"
-#include "shell/settings_file.h"
+#include "shell/profile/profile_store.h"
+#include "shell/profile/settings_file.h"
 #include "tests/shell/save_folder_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "shell/settings_file.h"
+#include "shell/profile/settings_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/player_profile.h"
-#include "shell/profile_store.h"
+#include "shell/profile/player_profile.h"
+#include "shell/profile/profile_store.h"
 #include "tests/shell/save_folder_fixture.h"
 #include "tests/support/temp_dir.h"
 
