@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/blit.h"
-#include "platform/pixel_effects.h"
-#include "platform/surface.h"
+#include "platform/graphics/blit.h"
+#include "platform/graphics/pixel_effects.h"
+#include "platform/graphics/surface.h"
 
 namespace {
 

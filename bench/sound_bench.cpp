@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "platform/audio/music_stream.h"
 #include "platform/host/sound_mixer.h"
-#include "platform/music_stream.h"
 
 namespace {
 

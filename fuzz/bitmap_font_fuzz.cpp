@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/bitmap_font.h"
-#include "platform/datastream.h"
+#include "platform/art/bitmap_font.h"
+#include "platform/data/datastream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DataStream stream = OpenMemoryDataStream(data, size);

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/datastream.h"
-#include "platform/image_decoder.h"
+#include "platform/data/datastream.h"
+#include "platform/imaging/image_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DataStream stream = OpenMemoryDataStream(data, size);

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/datastream.h"
+#include "platform/audio/music_stream.h"
+#include "platform/audio/sound_pool.h"
+#include "platform/data/datastream.h"
 #include "platform/host/sound_mixer.h"
-#include "platform/music_stream.h"
-#include "platform/sound_pool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/host/app_data_folder.h"
-#include "shell/player_profile.h"
-#include "shell/profile_store.h"
-#include "shell/settings_file.h"
+#include "shell/profile/player_profile.h"
+#include "shell/profile/profile_store.h"
+#include "shell/profile/settings_file.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/blit.h"
-#include "platform/half_size_image.h"
-#include "platform/pixel_effects.h"
-#include "platform/surface.h"
+#include "platform/art/half_size_image.h"
+#include "platform/graphics/blit.h"
+#include "platform/graphics/pixel_effects.h"
+#include "platform/graphics/surface.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BlitSurface(b, &self, b, &place);
         Rect fill = AnyRect(in);
         FillRect(b, &fill, in.Long());
-        if (Surface* c = ConvertSurface(a, b->format, in.Byte() & 1 ? SurfaceColorKey : 0)) {
+        if (Surface* c = ConvertSurface(a, b->format, in.Byte() & 1 ? kSurfaceColorKey : 0)) {
             FreeSurface(c);
         }
         const int x = int16_t(in.Word()) % 64, y = int16_t(in.Word()) % 64;

@@ -1,6 +1,6 @@
 #include "platform/host/audio_output.h"
 
-#include "platform/host/sdl/sdl_audio_output.h"
+#include "platform/host/default_hosts.h"
 
 namespace {
 AudioOutputFactory installedFactory = nullptr;
@@ -8,7 +8,7 @@ AudioOutputFactory installedFactory = nullptr;
 
 std::unique_ptr<AudioOutput> OpenAudioOutput() {
     if (installedFactory) return installedFactory();
-    return OpenSdlAudioOutput();
+    return OpenDefaultAudioOutput();
 }
 
 void SetAudioOutputFactory(AudioOutputFactory factory) {

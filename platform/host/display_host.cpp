@@ -1,6 +1,6 @@
 #include "platform/host/display_host.h"
 
-#include "platform/host/sdl/sdl_display_host.h"
+#include "platform/host/default_hosts.h"
 
 namespace {
 DisplayHost* currentHost = nullptr;
@@ -9,8 +9,7 @@ MessagePumpHook pumpHook = nullptr;
 
 DisplayHost* GetDisplayHost() {
     if (currentHost) return currentHost;
-    static SdlDisplayHost sdlHost;
-    return &sdlHost;
+    return DefaultDisplayHost();
 }
 
 void SetDisplayHost(DisplayHost* host) {

@@ -1,7 +1,6 @@
 #include "platform/host/progress_window.h"
 
-#include "platform/host/null/stderr_progress_window.h"
-#include "platform/host/sdl/sdl_progress_window.h"
+#include "platform/host/default_hosts.h"
 
 namespace {
 ProgressWindowFactory g_factory = nullptr;
@@ -15,6 +14,5 @@ std::unique_ptr<ProgressWindow> OpenProgressWindow() {
     if (g_factory) {
         if (auto window = g_factory()) return window;
     }
-    if (auto window = OpenSdlProgressWindow()) return window;
-    return std::make_unique<StderrProgressWindow>();
+    return OpenDefaultProgressWindow();
 }

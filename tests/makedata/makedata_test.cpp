@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/art_conversion.h"
-#include "platform/datastream.h"
-#include "platform/scramble_key.h"
-#include "platform/sound_pool.h"
+#include "platform/audio/sound_pool.h"
+#include "platform/data/datastream.h"
+#include "platform/data/scramble_key.h"
+#include "platform/firstrun/art_conversion.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/contact_sheet.h"
 #include "tools/makedata/data_set_builder.h"

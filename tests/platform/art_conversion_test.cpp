@@ -1,19 +1,21 @@
-#include "platform/art_conversion.h"
+#include "platform/firstrun/art_conversion.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/datastream.h"
+#include "platform/data/datastream.h"
+#include "platform/data/scramble_key.h"
+#include "platform/graphics/surface.h"
 #include "platform/host/null/stderr_progress_window.h"
 #include "platform/host/progress_window.h"
-#include "platform/image_decoder.h"
-#include "platform/scramble_key.h"
-#include "platform/surface.h"
+#include "platform/imaging/image_decoder.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/encoders.h"
 
@@ -76,7 +78,7 @@ class ArtConversion : public ::testing::Test {
         g_log = WindowLog();
         g_jpeg2000Calls = g_signatureCalls = 0;
         SetProgressWindowFactory(OpenRecordingWindow);
-        static const ArtDecoders decoders{TestJpeg2000, TestLoadImage, nullptr};
+        static const ArtDecoders decoders{TestJpeg2000, TestLoadImage};
         SetArtDecoders(&decoders);
     }
     void TearDown() override {
@@ -361,6 +363,40 @@ TEST(StderrProgressWindow, PrintsOneLinePerFile) {
     EXPECT_EQ(std::string(text, size),
               std::string(kProgressCaption) + "\n[1/2] input\\a.jp2\n[2/2] input\\b.jpg\n");
     free(text);
+}
+
+// Sets or clears (null) an environment variable for its lifetime.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Without a display SDL would open an invisible window on its offscreen driver and draw
+// every move into it; the progress goes to standard error instead.
+TEST(ProgressWindowWithoutADisplay, IsTheStandardErrorProgress) {
+    SetProgressWindowFactory(nullptr);
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* driver;
+    };
+    for (const Case& c : {Case{nullptr, nullptr, nullptr}, Case{"", "", nullptr},
+                          Case{nullptr, nullptr, "offscreen"}}) {
+        ScopedVariable display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", c.wayland),
+            driver("SDL_VIDEODRIVER", c.driver);
+        std::unique_ptr<ProgressWindow> window = OpenProgressWindow();
+        EXPECT_NE(dynamic_cast<StderrProgressWindow*>(window.get()), nullptr)
+            << "DISPLAY " << (c.display ? "empty" : "unset") << ", driver "
+            << (c.driver ? c.driver : "unset");
+    }
 }
 
 }  // namespace

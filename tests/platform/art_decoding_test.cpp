@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/art_conversion.h"
+#include "platform/firstrun/art_conversion.h"
 #include "platform/host/progress_window.h"
-#include "platform/image_decoder.h"
+#include "platform/imaging/image_decoder.h"
 #include "tests/platform/surface_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/temp_dir.h"

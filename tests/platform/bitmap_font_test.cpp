@@ -1,4 +1,4 @@
-#include "platform/bitmap_font.h"
+#include "platform/art/bitmap_font.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(BitmapFont, CutsGlyphsFromTheTopRow) {
     EXPECT_EQ(font->glyphs[255].w, 0);
     EXPECT_EQ(font->glyphs[10].w, 0);
     EXPECT_EQ(font->height, kHeight);
-    EXPECT_TRUE(font->surface->flags & SurfaceColorKey);
+    EXPECT_TRUE(font->surface->flags & kSurfaceColorKey);
     EXPECT_EQ(font->surface->format->colorKey, 0u);  // the transparent bottom-left pixel
 }
 
@@ -184,7 +184,7 @@ TEST(BitmapFont, TintScalesColourAndKeepsAlphaAndKey) {
     GetRgba(s->format, GetSurfacePixel(s, 4, 3), &r, &g, &b, &a);
     EXPECT_EQ(a, 100);
     EXPECT_EQ(GetSurfacePixel(s, 0, kHeight - 1), GetSurfacePixel(font->surface, 0, kHeight - 1));
-    EXPECT_TRUE(s->flags & SurfaceColorKey);
+    EXPECT_TRUE(s->flags & kSurfaceColorKey);
     // The original is untouched.
     GetRgba(font->surface->format, GetSurfacePixel(font->surface, 1, 2), &r, &g, &b, &a);
     EXPECT_EQ(b, 255);

@@ -1,10 +1,10 @@
-#include "platform/datastream.h"
+#include "platform/data/datastream.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
-#include "platform/scramble_key.h"
+#include "platform/data/scramble_key.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

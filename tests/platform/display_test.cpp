@@ -1,4 +1,4 @@
-#include "platform/display.h"
+#include "platform/display/display.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/audio_device.h"
-#include "platform/events.h"
-#include "platform/music_stream.h"
-#include "platform/surface.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/music_stream.h"
+#include "platform/display/events.h"
+#include "platform/graphics/surface.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/null_audio.h"
 #include "tests/support/ogg_fixture.h"

@@ -1,14 +1,14 @@
-#include "platform/dual_mouse.h"
+#include "platform/input/dual_mouse.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/events.h"
+#include "platform/art/image.h"
+#include "platform/art/sprite_animation.h"
+#include "platform/display/events.h"
+#include "platform/display/window_proc.h"
 #include "platform/host/null/scripted_raw_mouse_host.h"
-#include "platform/image.h"
-#include "platform/mouse_position.h"
-#include "platform/player_cursors.h"
-#include "platform/sprite_animation.h"
-#include "platform/window_proc.h"
+#include "platform/input/mouse_position.h"
+#include "platform/input/player_cursors.h"
 #include "tests/support/display_fixture.h"
 
 namespace {

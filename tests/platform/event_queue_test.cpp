@@ -2,7 +2,8 @@
 
 #include <functional>
 
-#include "platform/events.h"
+#include "platform/display/events.h"
+#include "platform/display/window_proc.h"
 #include "tests/support/display_fixture.h"
 
 namespace {

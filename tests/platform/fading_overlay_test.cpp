@@ -1,12 +1,12 @@
-#include "platform/fading_overlay.h"
+#include "platform/art/fading_overlay.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/image.h"
-#include "platform/surface.h"
+#include "platform/art/image.h"
+#include "platform/display/display.h"
+#include "platform/graphics/surface.h"
 #include "tests/support/display_fixture.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "platform/floating_text.h"
+#include "platform/art/floating_text.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "platform/bitmap_font.h"
-#include "platform/datastream.h"
-#include "platform/display.h"
-#include "platform/image.h"
-#include "platform/surface.h"
+#include "platform/art/bitmap_font.h"
+#include "platform/art/image.h"
+#include "platform/data/datastream.h"
+#include "platform/display/display.h"
+#include "platform/graphics/surface.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/image_fixtures.h"
 

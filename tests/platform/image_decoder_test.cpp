@@ -1,10 +1,15 @@
-#include "platform/image_decoder.h"
+#include "platform/imaging/image_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/imaging/bmp_decoder.h"
+#include "platform/imaging/decode_support.h"
+#include "platform/imaging/jp2_decoder.h"
+#include "platform/imaging/jpeg_decoder.h"
+#include "platform/imaging/png_decoder.h"
 #include "tests/platform/surface_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -254,7 +259,7 @@ TEST(PngDecoder, ColourTypesComeOutAsThePartsLayouts) {
         EXPECT_EQ(s->format->rMask, 0xffu);
         EXPECT_EQ(s->format->bMask, 0xff0000u);
         EXPECT_EQ(s->format->aMask, c.aMask);
-        EXPECT_FALSE(s->flags & SurfaceColorKey);
+        EXPECT_FALSE(s->flags & kSurfaceColorKey);
         ExpectPixels(s.get(), image);
         if (c.aMask) {
             EXPECT_EQ(ColorAt(s.get(), 2, 3).a, image.At(2, 3)[c.channels - 1]);
@@ -318,7 +323,7 @@ TEST(PngDecoder, PaletteTransparencyGivesKeyOrAlpha) {
         EXPECT_EQ(s->format->palette->count, 3);
         EXPECT_EQ(s->format->palette->colors[2].b, 90);
         EXPECT_EQ(s->pixels[2], 2);
-        EXPECT_EQ(bool(s->flags & SurfaceColorKey), c.key >= 0);
+        EXPECT_EQ(bool(s->flags & kSurfaceColorKey), c.key >= 0);
         if (c.key >= 0) {
             EXPECT_EQ(s->format->colorKey, uint32_t(c.key));
         }
@@ -347,7 +352,7 @@ TEST(PngDecoder, GreyAndRgbTransparencyBecomeAlpha) {
         ASSERT_TRUE(s);
         EXPECT_EQ(s->format->bitsPerPixel, 32);
         EXPECT_EQ(s->format->aMask, 0xff000000u);
-        EXPECT_FALSE(s->flags & SurfaceColorKey);
+        EXPECT_FALSE(s->flags & kSurfaceColorKey);
         EXPECT_EQ(ColorAt(s.get(), 0, 0).a, 0);
         EXPECT_EQ(ColorAt(s.get(), 1, 0).a, 255);
         EXPECT_EQ(ColorAt(s.get(), 1, 0).r, image.At(1, 0)[0] * (options.bitDepth == 4 ? 17 : 1));

@@ -4,8 +4,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/audio_device.h"
-#include "platform/music_stream.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/music_stream.h"
 #include "tests/support/null_audio.h"
 #include "tests/support/ogg_fixture.h"
 #include "tests/support/temp_dir.h"

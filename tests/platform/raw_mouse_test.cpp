@@ -1,4 +1,4 @@
-#include "platform/raw_mouse.h"
+#include "platform/input/raw_mouse.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/music_stream.h"
 #include "platform/host/sdl/sdl_audio_output.h"
-#include "platform/music_stream.h"
 #include "tests/support/ogg_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sound_bank.h"
+#include "platform/audio/sound_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 #include "platform/host/random.h"
 #include "tests/support/null_audio.h"
 #include "tests/support/ogg_fixture.h"

@@ -1,4 +1,4 @@
-#include "platform/sprite_animation.h"
+#include "platform/art/sprite_animation.h"
 
 #include <gtest/gtest.h>
 

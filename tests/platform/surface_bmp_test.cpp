@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "platform/datastream.h"
-#include "platform/surface.h"
+#include "platform/data/datastream.h"
+#include "platform/graphics/surface.h"
+#include "platform/imaging/bmp_writer.h"
 #include "tests/platform/surface_fixtures.h"
 #include "tests/support/temp_dir.h"
 

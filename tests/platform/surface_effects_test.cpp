@@ -4,7 +4,7 @@
 #include <functional>
 #include <random>
 
-#include "platform/pixel_effects.h"
+#include "platform/graphics/pixel_effects.h"
 #include "tests/platform/surface_fixtures.h"
 
 namespace {
@@ -223,7 +223,7 @@ TEST(PixelEffects, Scale) {
     ASSERT_NE(scaled, nullptr);
     EXPECT_EQ(scaled->w, 65);
     EXPECT_EQ(scaled->h, 65);
-    EXPECT_EQ(scaled->flags & SurfaceAlpha, SurfaceAlpha);
+    EXPECT_EQ(scaled->flags & kSurfaceAlpha, kSurfaceAlpha);
     EXPECT_EQ(scaled->format->alpha, 255);
     EXPECT_EQ(scaled->format->aMask, 0xff000000u);
     auto wider = MakeArgb(52, 10);

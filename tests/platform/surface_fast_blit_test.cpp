@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/blit.h"
-#include "platform/blit_fast.h"
+#include "platform/graphics/blit.h"
+#include "platform/graphics/blit_fast.h"
 #include "tests/platform/surface_fixtures.h"
 
 namespace {

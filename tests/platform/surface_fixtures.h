@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/surface.h"
+#include "platform/graphics/surface.h"
 
 struct SurfaceDeleter {
     void operator()(Surface* s) const { FreeSurface(s); }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/pixel_format.h"
+#include "platform/graphics/pixel_format.h"
 
 namespace {
 

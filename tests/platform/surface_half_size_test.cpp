@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/datastream.h"
-#include "platform/half_size_image.h"
-#include "platform/image.h"
+#include "platform/art/half_size_image.h"
+#include "platform/art/image.h"
+#include "platform/data/datastream.h"
+#include "platform/imaging/bmp_writer.h"
 #include "tests/platform/surface_fixtures.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,10 +1,10 @@
-#include "platform/window_proc.h"
+#include "platform/display/window_proc.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/display.h"
-#include "platform/events.h"
-#include "platform/surface.h"
+#include "platform/display/display.h"
+#include "platform/display/events.h"
+#include "platform/graphics/surface.h"
 #include "tests/support/display_fixture.h"
 
 namespace {

@@ -15,16 +15,16 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/dual_mouse.h"
-#include "platform/events.h"
+#include "platform/display/display.h"
+#include "platform/display/events.h"
+#include "platform/display/window_proc.h"
 #include "platform/host/clock.h"
 #include "platform/host/null/scripted_raw_mouse_host.h"
 #include "platform/host/x11/xinput_raw_mouse_host.h"
-#include "platform/mouse_position.h"
-#include "platform/player_cursors.h"
-#include "platform/raw_mouse.h"
-#include "platform/window_proc.h"
+#include "platform/input/dual_mouse.h"
+#include "platform/input/mouse_position.h"
+#include "platform/input/player_cursors.h"
+#include "platform/input/raw_mouse.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/raw_mouse_reader.h"
 

@@ -1,4 +1,4 @@
-#include "shell/profile_store.h"
+#include "shell/profile/profile_store.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

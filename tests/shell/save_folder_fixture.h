@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/host/app_data_folder.h"
-#include "shell/profile_store.h"
-#include "shell/settings_file.h"
+#include "shell/profile/profile_store.h"
+#include "shell/profile/settings_file.h"
 #include "tests/support/temp_dir.h"
 
 // Each test gets its own application-data folder and an empty profile store with default

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "shell/profile_store.h"
-#include "shell/settings_file.h"
+#include "shell/profile/profile_store.h"
+#include "shell/profile/settings_file.h"
 #include "tests/shell/save_folder_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,6 +106,10 @@ TEST_F(SettingsFileCrashTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
     // Both outcomes turned up, so the kills really fell among the saves.
     EXPECT_GT(sawFirst, 0);
     EXPECT_GT(sawSecond, 0);
+
+    // The kills left temporary files behind; the start-up clean-up takes exactly those.
+    RemoveLeftoverSaveFiles();
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"data5.cnf"});
 
     // And what is on disk is a file the game takes.
     ResetState();

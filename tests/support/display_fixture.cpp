@@ -1,15 +1,19 @@
 #include "tests/support/display_fixture.h"
 
-#include "platform/display.h"
+#include "platform/display/display.h"
+#include "platform/display/window_proc.h"
 
 HeadlessDisplay::HeadlessDisplay() {
+    ResetWindowProcState();
     CreateMainWindow("Quillora");
     display_.screen = SetVideoMode(800, 600, false);
     display_.w = 800;
     display_.h = 600;
+    SetOpenDisplay(&display_);
 }
 
 HeadlessDisplay::~HeadlessDisplay() {
+    SetOpenDisplay(nullptr);
     CloseDisplay();
 }
 

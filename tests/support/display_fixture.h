@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/events.h"
+#include "platform/display/display.h"
+#include "platform/display/events.h"
 #include "platform/host/null/manual_clock.h"
 #include "platform/host/null/null_display_host.h"
 

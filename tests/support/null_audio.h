@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 #include "platform/host/null/null_audio_output.h"
 
 // Gives the test a fresh process-wide sound device on the headless output, and deletes it

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/datastream.h"
-#include "platform/ogg_callbacks.h"
+#include "platform/audio/ogg_callbacks.h"
+#include "platform/data/datastream.h"
 #include "tests/support/temp_dir.h"
 
 std::vector<int16_t> TestMelody(size_t samples, unsigned seed) {

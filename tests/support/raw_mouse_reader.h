@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/raw_mouse.h"
+#include "platform/input/raw_mouse.h"
 
 // What the message pump and the window procedure do with one waiting report: take it from
 // the host and read it into the mouse records. False when nothing was waiting or the

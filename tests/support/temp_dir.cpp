@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/scramble_key.h"
+#include "platform/data/scramble_key.h"
 
 TempDir::TempDir() {
     std::string pattern =

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/scramble_key.h"
+#include "platform/data/scramble_key.h"
 #include "tools/makedata/encoders.h"
 #include "tools/makedata/font_cutter.h"
 #include "tools/makedata/painters.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scramble_key.h"
+#include "platform/data/scramble_key.h"
 #include "tools/obfuscate/console.h"
 #include "tools/obfuscate/obfuscate.h"
 

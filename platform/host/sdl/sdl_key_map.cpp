@@ -1,7 +1,7 @@
 #include <SDL.h>
 
-#include "platform/events.h"
 #include "platform/host/sdl/sdl_display_host.h"
+#include "platform/host/virtual_key.h"
 
 uint8_t VirtualKeyFromSdl(int key) {
     if (key >= SDLK_a && key <= SDLK_z) return uint8_t('A' + (key - SDLK_a));

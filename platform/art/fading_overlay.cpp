@@ -1,0 +1,80 @@
+#include "platform/art/fading_overlay.h"
+
+#include <algorithm>
+
+#include "platform/art/image.h"
+#include "platform/display/display.h"
+#include "platform/graphics/surface.h"
+
+namespace {
+bool HasPixels(const Image* image) {
+    return image && image->GetSurface() && image->GetSurface()->pixels;
+}
+
+// A blank screen-format image holding the screen's pixels at (x, y).
+Image* GrabScreen(int x, int y, int w, int h) {
+    Image* grab = Image::CreateBlank(w, h, false);
+    Surface* screen = GetScreenSurface();
+    if (HasPixels(grab) && screen) {
+        const Rect from{int16_t(x), int16_t(y), uint16_t(w), uint16_t(h)};
+        BlitSurface(screen, &from, grab->GetSurface(), nullptr);
+    }
+    return grab;
+}
+}  // namespace
+
+void FadingOverlay::FromImage(int atX, int atY, Image* source, int perSecond) {
+    x = atX;
+    y = atY;
+    rate = perSecond;
+    unused = 0;
+    level = 0;
+    drawn = 1;
+    image = nullptr;
+    background = nullptr;
+    if (!HasPixels(source)) return;
+    const Surface* s = source->GetSurface();
+    image = GrabScreen(x, y, s->w, s->h);
+    background = GrabScreen(x, y, s->w, s->h);
+    if (HasPixels(image)) BlitSurface(source->GetSurface(), nullptr, image->GetSurface(), nullptr);
+}
+
+void FadingOverlay::FromFile(int atX, int atY, std::string_view path, int perSecond) {
+    x = atX;
+    y = atY;
+    rate = perSecond;
+    unused = 0;
+    level = 0;
+    drawn = 1;
+    image = Image::Load(path);
+    background = nullptr;
+    if (HasPixels(image))
+        background = GrabScreen(x, y, image->GetSurface()->w, image->GetSurface()->h);
+}
+
+void FadingOverlay::Update(float dt, bool fadeIn) {
+    level += (fadeIn ? 1.0f : -1.0f) * float(rate) * dt;
+    level = std::clamp(level, 0.0f, 255.0f);
+}
+
+void FadingOverlay::Draw(Surface* target) {
+    if (!target || !HasPixels(image) || !(level >= 0 && level <= 255)) {
+        drawn = 0;
+        return;
+    }
+    drawn = 1;
+    if (HasPixels(background)) {
+        Rect at{int16_t(x), int16_t(y), 0, 0};
+        BlitSurface(background->GetSurface(), nullptr, target, &at);
+    }
+    SetSurfaceAlpha(image->GetSurface(), true, uint8_t(level));
+    Rect at{int16_t(x), int16_t(y), 0, 0};
+    BlitSurface(image->GetSurface(), nullptr, target, &at);
+}
+
+void FadingOverlay::Free() {
+    delete image;
+    delete background;
+    image = nullptr;
+    background = nullptr;
+}

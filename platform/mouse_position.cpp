@@ -1,4 +1,0 @@
-#include "platform/mouse_position.h"
-
-int mouseX = 0;
-int mouseY = 0;
