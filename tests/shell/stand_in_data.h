@@ -48,3 +48,20 @@ inline void BuildStandInData(const std::filesystem::path& folder,
     }
     std::ofstream(folder / kUnpackFlagFile) << "DONE";
 }
+
+// What the game opens from its start to the main menu (the partner logo left out), built
+// once per test program.
+inline const std::filesystem::path& StartUpData() {
+    struct Folder {
+        Folder() {
+            ScopedWorkingDirectory cwd(dir.path());
+            BuildStandInData(dir.path(),
+                             {"cursor_anim", "wand_cursor", "fonts\\", "particles", "plus5",
+                              "ice_chunks", "frame\\", "qd_", "qp_", "music\\reward",
+                              "sounds\\click", "sounds\\fade", "sounds\\tick", "sounds\\error"});
+        }
+        TempDir dir;
+    };
+    static Folder folder;
+    return folder.dir.path();
+}
