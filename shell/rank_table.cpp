@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/art/image.h"
+#include "platform/display/display.h"
 #include "platform/graphics/surface.h"
 #include "shell/profile/profile_store.h"
 #include "shell/screen.h"
