@@ -207,16 +207,35 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
     EXPECT_EQ(ServerPixel(500, 10), 0x0000ffu);
     EXPECT_EQ(ServerPixel(520, 10), 0xffff00u);
 
-    // From elsewhere first: a pointer already there would make no motion.
-    Xdotool("mousemove " + WindowArg() + " 3 3");
+    // The pointer lands on the pixel shown under it: every screen pixel shows its own
+    // position, and positions all over the window (at every phase of the 1.28 scale) are
+    // read back from the server and compared with the reported motion.
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) Pixel(s, x, y) = uint32_t(x) << 10 | uint32_t(y);
+    PresentRect(s, 0, 0, 0, 0);
+    EXPECT_EQ(WaitForPixel(1023, 767, 799u << 10 | 599u), 799u << 10 | 599u);
+    Xdotool("mousemove " + WindowArg() + " 900 700");
     Collect(50);
-    Xdotool("mousemove " + WindowArg() + " 512 384");
-    auto got = CollectUntil(2000, [](const InputEvent& e) {
-        return e.kind == EventMouseMotion && e.motion.x == 400 && e.motion.y == 300;
-    });
+    int previousX = int(ServerPixel(900, 700) >> 10), previousY = int(ServerPixel(900, 700) & 1023);
+    for (int i = 0; i < 40; ++i) {
+        const int wx = i == 39 ? 1023 : 1 + 26 * i, wy = i == 39 ? 767 : 2 + 19 * i;
+        const uint32_t shown = ServerPixel(wx, wy);
+        const int x = int(shown >> 10), y = int(shown & 1023);
+        if (x == previousX && y == previousY) continue;  // the same pixel makes no motion
+        previousX = x, previousY = y;
+        Xdotool("mousemove " + WindowArg() + " " + std::to_string(wx) + " " + std::to_string(wy));
+        auto got =
+            CollectUntil(2000, [](const InputEvent& e) { return e.kind == EventMouseMotion; });
+        ASSERT_FALSE(got.empty()) << wx << "," << wy;
+        EXPECT_EQ(got.back().event.motion.x, x) << "window " << wx << "," << wy;
+        EXPECT_EQ(got.back().event.motion.y, y) << "window " << wx << "," << wy;
+    }
+    // Warping to a screen pixel puts the pointer on a window pixel showing that pixel.
+    WarpMouse(345, 123);
+    auto got = CollectUntil(2000, [](const InputEvent& e) { return e.kind == EventMouseMotion; });
     ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got.back().event.motion.x, 400);
-    EXPECT_EQ(got.back().event.motion.y, 300);
+    EXPECT_EQ(got.back().event.motion.x, 345);
+    EXPECT_EQ(got.back().event.motion.y, 123);
 
     display_.ToggleFullscreen();
     EXPECT_EQ(display_.fullscreen, 0);
@@ -226,6 +245,34 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
     }
     EXPECT_EQ(a.width, 800);
     EXPECT_EQ(a.height, 600);
+}
+
+// The pixel under the pointer is found as the scaled picture samples: at pixel centres.
+TEST(FullScreenPointer, MapsToThePictureThePixelShowsAndThePictureKeepsItsAspect) {
+    struct Fit {
+        int outputW, outputH;
+        HostRect shown;
+    };
+    for (const Fit& f :
+         {Fit{800, 600, {0, 0, 800, 600}}, Fit{1024, 768, {0, 0, 1024, 768}},
+          Fit{1920, 1080, {240, 0, 1440, 1080}}, Fit{1280, 1024, {0, 32, 1280, 960}}}) {
+        const HostRect r = FitPicture(800, 600, f.outputW, f.outputH);
+        EXPECT_EQ(std::vector<int>({r.x, r.y, r.w, r.h}),
+                  std::vector<int>({f.shown.x, f.shown.y, f.shown.w, f.shown.h}))
+            << f.outputW << " x " << f.outputH;
+    }
+    struct Case {
+        int p, offset, shown, picture, pixel;
+    };
+    const Case cases[] = {
+        {0, 0, 800, 800, 0},      {799, 0, 800, 800, 799},     {-3, 0, 800, 800, -3},
+        {805, 0, 800, 800, 805},  {0, 0, 1024, 800, 0},        {1, 0, 1024, 800, 1},
+        {10, 0, 1024, 800, 8},    {1023, 0, 1024, 800, 799},   {239, 240, 1440, 800, -1},
+        {240, 240, 1440, 800, 0}, {1679, 240, 1440, 800, 799}, {600, 0, 600, 800, 800},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PicturePixelAt(c.p, c.offset, c.shown, c.picture), c.pixel)
+            << c.p << " of " << c.shown << " from " << c.offset;
 }
 
 TEST_F(RealWindow, KeysArriveAsVirtualKeyCodes) {

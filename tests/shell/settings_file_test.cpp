@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -352,6 +353,7 @@ TEST_F(SettingsFileTest, FieldsUsedAsIndicesAreBroughtIntoRange) {
     p.swapSpellSpeed = 255;
     p.reshuffleSpellLevel = 7;
     p.reshuffleSpellSpeed = 3;
+    p.magicOrbs = 250;
     DuelSettings& d = p.duelSettings;
     const int32_t white[6] = {2, 301, 52, 298, -40, 0};
     const int32_t black[6] = {5, 50, 75, 47, 1000000, 30};
@@ -376,6 +378,7 @@ TEST_F(SettingsFileTest, FieldsUsedAsIndicesAreBroughtIntoRange) {
     second.duelSettings.whiteMagic = 575;
     second.duelSettings.blackMagic = -25;
     second.duelSettings.computerSpeed = -1;
+    second.magicOrbs = 2;
     WriteNew(NewLayoutFile({.current = 0}, {p, second}));
 
     LoadSettingsAndProfiles();
@@ -391,6 +394,7 @@ TEST_F(SettingsFileTest, FieldsUsedAsIndicesAreBroughtIntoRange) {
     EXPECT_EQ(a.swapSpellSpeed, 3);
     EXPECT_EQ(a.reshuffleSpellLevel, 3);
     EXPECT_EQ(a.reshuffleSpellSpeed, 3);
+    EXPECT_EQ(a.magicOrbs, 100);  // one per board cell at most
     const DuelSettings& ad = a.duelSettings;
     EXPECT_THAT(ad.whiteCounts, ElementsAre(5, 300, 50, 275, 5, 0));
     EXPECT_THAT(ad.blackCounts, ElementsAre(5, 50, 75, 45, 300, 0));  // row 5 off: no count
@@ -416,6 +420,41 @@ TEST_F(SettingsFileTest, FieldsUsedAsIndicesAreBroughtIntoRange) {
     EXPECT_EQ(b.duelSettings.blackMagic, 0);
     EXPECT_EQ(b.duelSettings.computerSpeed, 0);
     EXPECT_EQ(b.componentsGathered[17], 44);  // counts are not indices and stay
+    EXPECT_EQ(b.magicOrbs, 2);
+}
+
+TEST_F(SettingsFileTest, StartUpRemovesOnlyTheLeftoversOfKilledSaves) {
+    ASSERT_TRUE(CreateProfile("Ann", true));
+    ASSERT_EQ(SaveSettingsAndProfiles(), 1);
+    const Bytes saved = ReadFileBytes(NewFile());
+    for (const char* name : {"data5.cnf.tmp-AbC123", "data5.cnf.tmp-zzzzzz", "data5.cnf.tmp-000000",
+                             "data5.cnf.rejected-1", "data5.cnf.tmp-abc12", "data5.cnf.tmp-abc1234",
+                             "data5.cnf.tmp-ab_123", "data5.cnf.tmp-", "data4.cnf.tmp-abc123",
+                             "Xdata5.cnf.tmp-abc123", "data5.cnf.tmp-abc123.rejected-1"})
+        WriteFileBytes(Folder() / name, {1, 2});
+    std::filesystem::create_directory(Folder() / "data5.cnf.tmp-folder");
+
+    RemoveLeftoverSaveFiles();
+
+    EXPECT_THAT(FolderEntries(),
+                ElementsAre("Xdata5.cnf.tmp-abc123", "data4.cnf.tmp-abc123", "data5.cnf",
+                            "data5.cnf.rejected-1", "data5.cnf.tmp-", "data5.cnf.tmp-ab_123",
+                            "data5.cnf.tmp-abc12", "data5.cnf.tmp-abc123.rejected-1",
+                            "data5.cnf.tmp-abc1234", "data5.cnf.tmp-folder"));
+    EXPECT_EQ(ReadFileBytes(NewFile()), saved);
+}
+
+TEST_F(SettingsFileTest, TheSavedFileGetsTheModeOfAnyNewFile) {
+    ASSERT_TRUE(CreateProfile("Ann", true));
+    for (mode_t mask : {022, 027, 077}) {
+        const mode_t previous = umask(mask);
+        const int saved = SaveSettingsAndProfiles();
+        umask(previous);
+        ASSERT_EQ(saved, 1);
+        EXPECT_EQ(std::filesystem::status(NewFile()).permissions(),
+                  std::filesystem::perms(0666 & ~mask))
+            << std::oct << mask;
+    }
 }
 
 // Runs a save in a child process whose files may not grow past `limit` bytes, as on a

@@ -38,6 +38,10 @@ class SdlDisplayHost final : public DisplayHost {
   private:
     void ApplyClip();
     bool HasWindowManager();
+    // Where the texture lies in the renderer's output, and the factor from window
+    // coordinates (where the pointer is reported) to output pixels.
+    HostRect ShownRect(double* outputPerWindowX, double* outputPerWindowY);
+    void WindowToClient(int wx, int wy, int* x, int* y);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -49,6 +53,16 @@ class SdlDisplayHost final : public DisplayHost {
     bool clipped_ = false;
     HostRect clip_;
 };
+
+// The rectangle of an output of outputW x outputH pixels that shows a picture of pictureW x
+// pictureH: as large as fits with the picture's aspect, centred.
+HostRect FitPicture(int pictureW, int pictureH, int outputW, int outputH);
+
+// The picture pixel shown at output pixel p, along one axis, when the picture is scaled to
+// `shown` pixels starting at `offset`: the scaled picture samples each output pixel at its
+// centre, so the pointer's pixel is found the same way. Outside the picture (a captured
+// pointer beyond the window, the bars beside the picture) the count goes on past its edges.
+int PicturePixelAt(int p, int offset, int shown, int picture);
 
 // Maps an SDL key code to the Windows virtual-key code the game uses; 0 for keys the game
 // does not know.
