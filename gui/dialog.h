@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gui/dialog_fonts.h"
 #include "gui/frame_painting.h"
@@ -131,6 +132,9 @@ class Dialog : public ModalDialog {
     int32_t rows = 0;
     int32_t width = 0;
     int32_t height = 0;
+
+  private:
+    std::vector<Rect> presentRects_;
 };
 
 // Repaints the inside of the dialog's frame with the back tile (no hue shift), sparing the

@@ -1,6 +1,7 @@
 #pragma once
 
 class BitmapFont;
+struct Rect;
 struct Surface;
 
 // Where a dialog of rows x columns stands. With (x, y) = (-1, -1) it is centred on the
@@ -30,6 +31,10 @@ enum FrameType : int {
 // (may be null) is drawn in font.
 void DrawFrame(Surface* target, int columns, int rows, int x, int y, const BitmapFont* font,
                const char* title, int hueShift, int type);
+
+// The frame's back tile (loaded for this call), its hue shifted when hueShift > 0, laid
+// from (fromX, fromY) to the right and down over what clip lets through.
+void TileFrameBack(Surface* target, int fromX, int fromY, const Rect& clip, int hueShift);
 
 // A button look without a widget: the left piece at (x, y), n tiles and the right piece,
 // each after the previous by its own width (57 + 39n pixels with the shared art), with the

@@ -32,6 +32,8 @@ class Button : public Widget {
     // The button's final size and shown rectangle.
     void FinishLooks();
     void DrawLook(Surface* target);
+    // A valid press, just before NotifyPressed.
+    virtual void OnPress() {}
 };
 
 // The black copy of a font used for caption outlines; null when it cannot be made.

@@ -10,9 +10,11 @@ class CycleButton : public Button {
                 bool isPicture, const char* alphaPath);
 
     void Draw(Surface* target) override;
-    bool HandleInput(const InputEvent& event) override;
 
     const char* captions[3] = {nullptr, nullptr, nullptr};  // not copied
     uint8_t value = 0;
     std::unique_ptr<BitmapFont> outlineFont;
+
+  protected:
+    void OnPress() override;
 };
