@@ -515,6 +515,30 @@ TEST(Jpeg2000Decoder, DamagedDataGivesNullAndClosesTheStream) {
     }
 }
 
+// A picture is only ever given whole: tiles missing from the codestream, or a size header
+// that claims more tiles than the codestream holds, refuse the file.
+TEST(Jpeg2000Decoder, RefusesPicturesWithTilesMissing) {
+    const FixtureImage image = PatternImage(320, 240, 3);
+    for (bool codestream : {false, true}) {
+        SCOPED_TRACE(codestream);
+        const Bytes whole = EncodeJpeg2000(image, {.codestream = codestream, .tileSize = 64});
+        SurfacePtr s = Decode(whole);
+        ASSERT_TRUE(s);
+        ExpectPixels(s.get(), image);
+        const std::vector<std::pair<const char*, Bytes>> cases = {
+            {"last tile missing", DropLastTileParts(whole, 1)},
+            {"last row of tiles missing", DropLastTileParts(whole, 5)},
+            {"claims 640 x 480", WithClaimedSize(whole, 640, 480)},
+            {"claims one column more", WithClaimedSize(whole, 330, 240)},
+        };
+        for (const auto& [name, bytes] : cases) {
+            DataStream stream = OpenMemoryDataStream(bytes.data(), bytes.size());
+            EXPECT_FALSE(SurfacePtr(DecodeJpeg2000(&stream))) << name;
+            EXPECT_FALSE(stream.IsOpen()) << name;
+        }
+    }
+}
+
 // ------------------------------------------------------------------ choosing the decoder
 
 TEST(LoadImageFromStream, ChoosesByContentFromTheCurrentPosition) {
