@@ -340,7 +340,7 @@ std::vector<unsigned char> MakeBmp(const BmpFixtureLayout& layout,
         Put32(out, uint32_t(pixelData.size()));
         Put32(out, 2835);
         Put32(out, 2835);
-        Put32(out, 0);
+        Put32(out, layout.coloursUsed);
         Put32(out, 0);
     }
     for (uint32_t mask : layout.masks) Put32(out, mask);

@@ -77,6 +77,7 @@ struct BmpFixtureLayout {
     std::vector<uint32_t> masks;
     std::vector<unsigned char> palette;  // blue, green, red, spare per entry (no spare for 12)
     std::optional<uint32_t> dataOffset;
+    uint32_t coloursUsed = 0;  // the info header's count of table entries (0: all 2^bits)
 };
 std::vector<unsigned char> MakeBmp(const BmpFixtureLayout& layout,
                                    const std::vector<unsigned char>& pixelData);
