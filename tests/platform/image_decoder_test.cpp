@@ -654,11 +654,16 @@ TEST(LoadImageFromStream, NamesDoNotDecideAndMissingFilesGiveNull) {
 
 namespace {
 
-// The fuzz target's committed seeds are pictures of every format that decode.
-TEST(LoadImageFromStream, FuzzSeedsDecode) {
+// The fuzz target's committed seeds are pictures of every format that decode, and the
+// damaged files the decoders must refuse ("seed_refused_*": tiles missing, a size header
+// that claims more, a damaged BMP info header).
+TEST(LoadImageFromStream, FuzzSeedsDecodeOrAreRefused) {
     const auto seeds = FuzzSeeds("image_decoder_fuzz");
     ASSERT_FALSE(seeds.empty());
-    for (const auto& seed : seeds) EXPECT_TRUE(Decode(ReadFileBytes(seed))) << seed;
+    for (const auto& seed : seeds) {
+        const bool refused = seed.filename().string().rfind("seed_refused_", 0) == 0;
+        EXPECT_EQ(bool(Decode(ReadFileBytes(seed))), !refused) << seed;
+    }
 }
 
 }  // namespace
