@@ -595,6 +595,8 @@ TEST(Jpeg2000Decoder, RefusesPicturesWithTilesMissing) {
             {"last row of tiles missing", DropLastTileParts(whole, 5)},
             {"claims 640 x 480", WithClaimedSize(whole, 640, 480)},
             {"claims one column more", WithClaimedSize(whole, 330, 240)},
+            {"untiled, claims twice the size",
+             WithClaimedSize(EncodeJpeg2000(image, {.codestream = codestream}), 640, 480)},
         };
         for (const auto& [name, bytes] : cases) {
             DataStream stream = OpenMemoryDataStream(bytes.data(), bytes.size());
