@@ -164,16 +164,20 @@ void SdlBlit(benchmark::State& state, Size size, bool keyed, Data data) {
 // The floor: the same rows copied into an 800-wide target, as every blit onto the screen
 // writes them (for the screen itself that is one block).
 void Memcpy(benchmark::State& state, Size size) {
-    const size_t rowBytes = size_t(size.w) * 4, pitch = size_t(kScreenW) * 4;
-    std::vector<uint8_t> from(rowBytes * size.h, 1), to(pitch * kScreenH);
+    Surface* from = MakeArt(size, Layout::kScreen, Data::kRandom, false);
+    Surface* to = MakeScreen();
+    const size_t rowBytes = size_t(size.w) * 4;
     for (auto _ : state) {
         for (int y = 0; y < size.h; ++y) {
-            std::memcpy(to.data() + y * pitch, from.data() + y * rowBytes, rowBytes);
+            std::memcpy(to->pixels + size_t(y) * to->pitch, from->pixels + size_t(y) * from->pitch,
+                        rowBytes);
         }
-        benchmark::DoNotOptimize(to.data());
+        benchmark::DoNotOptimize(to->pixels);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rowBytes) * size.h);
+    FreeSurface(from);
+    FreeSurface(to);
 }
 
 enum class Effect { kBrightness, kAlphaScaled, kAdditive };

@@ -112,9 +112,13 @@ struct MaskedCopyOp {
     bool operator()(const uint8_t* s, const uint8_t* d, Vec* out) const {
         const Vec sv = V::Load(s);
         *out = (sv & keep) | extra;
-        // No branch on the key: along a sprite's rows, keyed and drawn runs come and go too
-        // irregularly to predict, and a wrong guess costs more than the select.
-        if (kKeyed) *out = V::Select(V::Equal32(sv, key), V::Load(d), *out);
+        // Keyed surrounds and drawn interiors come in runs: a whole vector of either needs
+        // neither the destination nor the select.
+        if (kKeyed) {
+            const Vec skip = V::Equal32(sv, key);
+            if (V::AllSet(skip)) return false;
+            if (!V::AllSet(~skip)) *out = V::Select(skip, V::Load(d), *out);
+        }
         return true;
     }
     void Plain(BlitInfo* info) const {
