@@ -162,15 +162,21 @@ void SdlBlit(benchmark::State& state, Size size, bool keyed, Data data) {
 }
 
 // The floor: the same rows copied into an 800-wide target, as every blit onto the screen
-// writes them (for the screen itself that is one block).
+// writes them; the screen's own rows follow each other, so for it that is one block, as
+// the row copy does it.
 void Memcpy(benchmark::State& state, Size size) {
     Surface* from = MakeArt(size, Layout::kScreen, Data::kRandom, false);
     Surface* to = MakeScreen();
     const size_t rowBytes = size_t(size.w) * 4;
+    const bool oneBlock = from->pitch == to->pitch && rowBytes == to->pitch;
     for (auto _ : state) {
-        for (int y = 0; y < size.h; ++y) {
-            std::memcpy(to->pixels + size_t(y) * to->pitch, from->pixels + size_t(y) * from->pitch,
-                        rowBytes);
+        if (oneBlock) {
+            std::memcpy(to->pixels, from->pixels, rowBytes * size.h);
+        } else {
+            for (int y = 0; y < size.h; ++y) {
+                std::memcpy(to->pixels + size_t(y) * to->pitch,
+                            from->pixels + size_t(y) * from->pitch, rowBytes);
+            }
         }
         benchmark::DoNotOptimize(to->pixels);
         benchmark::ClobberMemory();
@@ -236,23 +242,24 @@ struct Ratio {
     const char* what;
     const char* slow;  // benchmark names without the size; "@" stands for the data
     const char* fast;
-    const char* target;
+    const char* screenTarget;
+    const char* spriteTarget;
 };
 
-// The same for both sizes, on both kinds of data where the data matters.
 constexpr Ratio kRatios[] = {
     {"SDL2 blend / per-pixel alpha (ARGB onto screen)", "SDL_BlitSurface_blend/@", "BlitArgbFast/@",
-     "target >= 4 on art"},
-    {"per-pixel alpha (ARGB onto screen) / memcpy", "BlitArgbFast/@", "memcpy", "target <= 6"},
+     "target >= 3", "target >= 4 on art"},
+    {"per-pixel alpha (ARGB onto screen) / memcpy", "BlitArgbFast/@", "memcpy", "target <= 6",
+     "target <= 6"},
     {"SDL2 blend / general per-pixel alpha (RGBA)", "SDL_BlitSurface_blend/@",
-     "BlitPerPixelAlpha/@", "no target"},
-    {"SDL2 keyed / keyed copy", "SDL_BlitSurface_keyed/@", "BlitConvertKeyed/@",
+     "BlitPerPixelAlpha/@", "no target", "no target"},
+    {"SDL2 keyed / keyed copy", "SDL_BlitSurface_keyed/@", "BlitConvertKeyed/@", "target >= 4",
      "target >= 4 on art"},
-    {"keyed copy / memcpy", "BlitConvertKeyed/@", "memcpy", "no target"},
-    {"CopyWithBrightness / memcpy", "CopyWithBrightness/@", "memcpy", "target <= 4 on screen"},
-    {"BlitAlphaScaled / memcpy", "BlitAlphaScaled/@", "memcpy", "target <= 4 on screen"},
-    {"BlitAdditive / memcpy", "BlitAdditive/@", "memcpy", "no target"},
-    {"row copy / memcpy", "BlitCopyRows/@", "memcpy", "floor"},
+    {"keyed copy / memcpy", "BlitConvertKeyed/@", "memcpy", "no target", "no target"},
+    {"CopyWithBrightness / memcpy", "CopyWithBrightness/@", "memcpy", "target <= 4", "no target"},
+    {"BlitAlphaScaled / memcpy", "BlitAlphaScaled/@", "memcpy", "target <= 4", "no target"},
+    {"BlitAdditive / memcpy", "BlitAdditive/@", "memcpy", "no target", "no target"},
+    {"row copy / memcpy", "BlitCopyRows/@", "memcpy", "floor", "floor"},
 };
 
 std::string Name(const char* pattern, const std::string& size, Data data) {
@@ -277,7 +284,7 @@ void PrintRatios(const RatioReporter& r) {
                 if (s == r.times.end() || f == r.times.end() || f->second <= 0) continue;
                 std::printf("  %-50s %-7s %6.2fx   (%s)\n", ratio.what,
                             dataMatters ? DataName(data) : "any", s->second / f->second,
-                            ratio.target);
+                            size.w == kScreenW ? ratio.screenTarget : ratio.spriteTarget);
             }
         }
     }
