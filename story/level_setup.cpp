@@ -68,73 +68,6 @@ void FillEmptyCells(BoardRules& rules) {
     }
 }
 
-class SilentEffects : public BoardEffects {};
-
-// Interim copy of the board's move search until the rules carry it.
-int SearchGroup(BoardRules& b, int i, int j, bool starSeen, int& colour) {
-    BoardCell& c = b.cells[i][j];
-    const CellKindTraits& t = TraitsOf(c.kind);
-    if (!t.canJoin || (c.flags & CellVisited) || c.kind == CellMagicOrb) return 0;
-    if (starSeen && c.kind == CellPowerStar) return 0;
-    if (t.matchesColour && colour >= 0 && c.colour != colour) return 0;
-    if (colour < 0 && t.matchesColour) colour = c.colour;
-    c.flags |= CellVisited;
-    static constexpr int di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
-    int best = 0;
-    for (int k = 0; k < 4; ++k) {
-        const int ni = i + di[k], nj = j + dj[k];
-        if (OnBoard(ni, nj))
-            best =
-                std::max(best, SearchGroup(b, ni, nj, starSeen || c.kind == CellPowerStar, colour));
-    }
-    return best + 1;
-}
-
-bool InterimCheckNoMoves(BoardRules& b) {
-    static constexpr int di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
-    for (int j = 0; j < kBoardSize; ++j) {
-        for (int i = 0; i < kBoardSize; ++i) {
-            BoardCell& c = b.cells[i][j];
-            const CellKindTraits& t = TraitsOf(c.kind);
-            if (!t.canStart || c.kind == CellMagicOrb) continue;
-            c.flags |= CellVisited;
-            const int c0 = t.matchesColour ? c.colour : -1;
-            int colour = c0;
-            int best = 0;
-            for (int k = 0; k < 4; ++k) {
-                const int ni = i + di[k], nj = j + dj[k];
-                if (!OnBoard(ni, nj)) continue;
-                const int r = SearchGroup(b, ni, nj, c.kind == CellPowerStar, colour);
-                if (colour >= 0) best = std::max(best, r);
-                colour = c0;
-            }
-            int stars = 0;
-            for (auto& column : b.cells) {
-                for (BoardCell& m : column) {
-                    if (m.flags & CellVisited) {
-                        stars += m.kind == CellPowerStar;
-                        m.flags &= uint8_t(~CellVisited);
-                    }
-                }
-            }
-            if (b.HasFeature(FeaturePowerStar) && stars == 0) continue;
-            if (best + 1 >= 3) return false;
-        }
-    }
-    return true;
-}
-
-// The board's move search, asked of a copy that has no sound: the set-up's test runs
-// before the level shows.
-bool HasNoMoves(const BoardRules& rules) {
-    SilentEffects silent;
-    BoardRules probe(silent, rules.duelRules);
-    std::copy(&rules.cells[0][0], &rules.cells[0][0] + kBoardSize * kBoardSize, &probe.cells[0][0]);
-    probe.kindCount = rules.kindCount;
-    probe.features = rules.features;
-    return InterimCheckNoMoves(probe);
-}
-
 }  // namespace
 
 int FreePlayGoals(int stage, const FreePlaySettings& settings, const int32_t* componentsGathered,
@@ -233,9 +166,10 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
     art.LoadFeatureImages(masks.final);
     rules.features = masks.boardFinal;
 
-    // 12. Refill what the set-up filled until a chain can be made. Stars and orbs can sit
+    // 12. Refill what the set-up filled until a chain can be made (the test is silent: the
+    // level is not yet shown). Stars and orbs can sit
     // where no refill helps, so now and then they are drawn again as well.
-    while (HasNoMoves(rules)) {
+    while (rules.CheckNoMovesSilently()) {
         rules.features = masks.first;
         ++result.refills;
         const bool again = result.refills % kRefillsBeforeReplacing == 0;
