@@ -4,7 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graphics/blit_fast.h"
+#include "platform/graphics/cpu_features.h"
+#include "platform/graphics/pixel_access.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -143,16 +144,6 @@ static_assert(toneCurve[79] == 5 && toneCurve[80] == 6 && toneCurve[104] == 54 &
 
 int Round(double v) {
     return int(v + 0.5);
-}
-
-inline uint32_t Load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline void Store32(uint8_t* p, uint32_t v) {
-    std::memcpy(p, &v, 4);
 }
 
 }  // namespace
