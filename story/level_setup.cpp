@@ -96,9 +96,10 @@ int FreePlayGoals(int stage, const FreePlaySettings& settings, const int32_t* co
 LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRequest& request) {
     LevelSetupResult result;
     const int stage = std::clamp(request.stage, 1, kStageCount);
+    const int difficulty = std::clamp(request.difficulty, 1, 3);
     const bool freePlay = request.level == 0 && request.freePlay;
 
-    // 1. Goal entries, then the pattern.
+    // Goal entries in scroll order, then the pattern, whose shields hide one of the kinds.
     GoalEntry entries[kMaxGoalEntries];
     const StoryLevelPattern* pattern = nullptr;
     if (freePlay) {
@@ -125,8 +126,7 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
         }
     }
 
-    // 2. Limits by difficulty.
-    if (request.difficulty >= 2) {
+    if (difficulty >= 2) {
         rules.maxStars = 4;
         rules.shieldChance = 400;
     } else {
@@ -134,10 +134,9 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
         rules.shieldChance = 50;
     }
 
-    // 3.
     art.BuildItemGlowImages();
 
-    // 4., 5. Orbs, then stars, on empty cells.
+    // Orbs, then stars, each on an empty cell.
     const int orbs =
         freePlay ? (request.freePlay->grantOrb ? 1 : 0) : std::max(request.magicOrbs, 0);
     result.orbsPlaced = PlaceOrbs(rules, std::min(orbs, kMaxOrbsPlaced));
@@ -146,8 +145,7 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
     if (result.orbsPlaced > 0) rules.featureSeen[6] = 1;
     if (PlaceStars(rules, rules.maxStars) > 0) rules.featureSeen[10] = 1;
 
-    // 6., 7. The first mask.
-    FeatureMasks masks = LevelFeatureMasks(stage, request.level, request.difficulty, freePlay);
+    FeatureMasks masks = LevelFeatureMasks(stage, request.level, difficulty, freePlay);
     masks.first |= orbBit;
     masks.final |= orbBit;
     masks.boardFinal |= orbBit;
@@ -155,20 +153,20 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
     art.LoadFeatureImages(masks.first);
     rules.features = masks.first;
 
-    // 8., 9. The first fill: plain items only, since the first mask drops nothing else.
+    // The first fill gives plain items only: the first mask drops nothing else.
     rules.starCountdown = 0;
     for (auto& column : rules.cells) {
         for (BoardCell& cell : column) cell.flags = 0;
     }
     FillEmptyCells(rules);
 
-    // 10., 11.
+    // The art of every obstacle a pattern may hold; the board plays with the final mask.
     art.LoadFeatureImages(masks.final);
     rules.features = masks.boardFinal;
 
-    // 12. Refill what the set-up filled until a chain can be made (the test is silent: the
-    // level is not yet shown). Stars and orbs can sit
-    // where no refill helps, so now and then they are drawn again as well.
+    // Refill what the set-up filled until a chain can be made; the test is silent, since the
+    // level is not shown yet. Stars and orbs can sit where no refill helps (every move needs
+    // a star), so now and then they are drawn again as well.
     while (rules.CheckNoMovesSilently()) {
         rules.features = masks.first;
         ++result.refills;
@@ -191,7 +189,6 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
         rules.features = masks.boardFinal;
     }
 
-    // 13., 14.
     for (auto& column : rules.cells) {
         for (BoardCell& cell : column) cell.flags &= uint8_t(~kFilledHere);
     }
