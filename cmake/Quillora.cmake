@@ -12,6 +12,42 @@ set(QUILLORA_ALL_LIBRARIES "" CACHE INTERNAL "")
 # Libraries of the tools (their logic without main), linked into their test programs.
 set(QUILLORA_TOOL_LIBRARIES "" CACHE INTERNAL "")
 
+# The game's folders, lowest first, and the ones each folder's code is linked with. A lower
+# folder calls the factories that higher folders define (shell/factories.h), so the
+# libraries of a program are linked as one group that the linker searches again until
+# nothing is left unresolved.
+function(quillora_game_libraries_below folder out)
+  set(result quillora_shell)
+  if(NOT folder STREQUAL "shell")
+    list(APPEND result quillora_gui)
+  endif()
+  if(NOT folder MATCHES "^(shell|gui)$")
+    list(APPEND result quillora_board_rules quillora_board)
+  endif()
+  if(folder STREQUAL "story" OR folder STREQUAL "all")
+    list(APPEND result quillora_story)
+  endif()
+  if(folder STREQUAL "modes" OR folder STREQUAL "all")
+    list(APPEND result quillora_modes)
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Links target with the game libraries of folder and below as one group.
+function(quillora_link_game target folder)
+  quillora_game_libraries_below(${folder} candidates)
+  set(libs "")
+  foreach(lib ${candidates})
+    if(TARGET ${lib})
+      get_target_property(type ${lib} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        list(APPEND libs ${lib})
+      endif()
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE -Wl,--start-group ${libs} -Wl,--end-group)
+endfunction()
+
 function(quillora_library target folder)
   cmake_parse_arguments(arg "RECURSE" "" "EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/${folder})

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BlitSurface(b, &self, b, &place);
         Rect fill = AnyRect(in);
         FillRect(b, &fill, in.Long());
-        if (Surface* c = ConvertSurface(a, b->format, in.Byte() & 1 ? SurfaceColorKey : 0)) {
+        if (Surface* c = ConvertSurface(a, b->format, in.Byte() & 1 ? kSurfaceColorKey : 0)) {
             FreeSurface(c);
         }
         const int x = int16_t(in.Word()) % 64, y = int16_t(in.Word()) % 64;

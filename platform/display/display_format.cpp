@@ -7,7 +7,7 @@ Surface* ToDisplayFormat(Surface* surface) {
     Surface* screen = GetScreenSurface();
     if (!surface || !screen) return nullptr;
     return ConvertSurface(surface, screen->format,
-                          surface->flags & (SurfaceColorKey | SurfaceAlpha));
+                          surface->flags & (kSurfaceColorKey | kSurfaceAlpha));
 }
 
 Surface* ToDisplayFormatAlpha(Surface* surface) {

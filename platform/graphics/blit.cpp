@@ -21,8 +21,8 @@ uint32_t PackOpaque(const PixelFormat* f, const PaletteColor& c) {
 Blitter ChooseBlitter(const Surface* src, const Surface* dst) {
     const PixelFormat* sf = src->format;
     const PixelFormat* df = dst->format;
-    const bool key = (src->flags & SurfaceColorKey) != 0;
-    const bool blend = (src->flags & SurfaceAlpha) && (sf->alpha != 255 || sf->aMask != 0);
+    const bool key = (src->flags & kSurfaceColorKey) != 0;
+    const bool blend = (src->flags & kSurfaceAlpha) && (sf->alpha != 255 || sf->aMask != 0);
     const bool identical = sf->bytesPerPixel != 1 && sf->bitsPerPixel == df->bitsPerPixel &&
                            sf->rMask == df->rMask && sf->aMask == df->aMask;
 

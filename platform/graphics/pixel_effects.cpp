@@ -4,7 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graphics/blit_fast.h"
+#include "platform/graphics/cpu_features.h"
+#include "platform/graphics/pixel_access.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -145,22 +146,12 @@ int Round(double v) {
     return int(v + 0.5);
 }
 
-inline uint32_t Load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline void Store32(uint8_t* p, uint32_t v) {
-    std::memcpy(p, &v, 4);
-}
-
 }  // namespace
 
 Surface* ScaleSurface(Surface* source, double sx, double sy) {
     if (!Is32(source)) return nullptr;
     const double wantW = source->w * sx, wantH = source->h * sy;
-    if (!(wantW >= 1 && wantH >= 1) || wantW > MaxSurfaceSide || wantH > MaxSurfaceSide) {
+    if (!(wantW >= 1 && wantH >= 1) || wantW > kMaxSurfaceSide || wantH > kMaxSurfaceSide) {
         return nullptr;
     }
     const int dw = int(wantW), dh = int(wantH);

@@ -19,7 +19,7 @@ size_t RowBytes(int w, int bitsPerPixel, int bytesPerPixel) {
 }
 
 // Largest multiple of 4 that a 16-bit pitch holds.
-constexpr size_t MaxPitch = 65532;
+constexpr size_t kMaxPitch = 65532;
 
 void FillSubBytePixels(Surface* surface, const Rect& r, uint32_t pixel) {
     const int bits = surface->format->bitsPerPixel;
@@ -54,12 +54,12 @@ uint16_t ComputePitch(const Surface* surface) {
     size_t bytes =
         RowBytes(surface->w, surface->format->bitsPerPixel, surface->format->bytesPerPixel);
     size_t pitch = (bytes + 3) & ~size_t(3);
-    return pitch > MaxPitch ? 0 : uint16_t(pitch);
+    return pitch > kMaxPitch ? 0 : uint16_t(pitch);
 }
 
 Surface* CreateSurface(int w, int h, int bitsPerPixel, uint32_t rMask, uint32_t gMask,
                        uint32_t bMask, uint32_t aMask) {
-    if (w < 0 || h < 0 || w > MaxSurfaceSide || h > MaxSurfaceSide) return nullptr;
+    if (w < 0 || h < 0 || w > kMaxSurfaceSide || h > kMaxSurfaceSide) return nullptr;
     Surface* surface = new (std::nothrow) Surface;
     if (!surface) return nullptr;
     surface->format = CreatePixelFormat(bitsPerPixel, rMask, gMask, bMask, aMask);
@@ -67,7 +67,7 @@ Surface* CreateSurface(int w, int h, int bitsPerPixel, uint32_t rMask, uint32_t 
         delete surface;
         return nullptr;
     }
-    if (aMask != 0) surface->flags |= SurfaceAlpha;
+    if (aMask != 0) surface->flags |= kSurfaceAlpha;
     surface->w = w;
     surface->h = h;
     surface->pitch = ComputePitch(surface);
@@ -165,13 +165,13 @@ int FillRect(Surface* surface, Rect* rect, uint32_t pixel) {
 void SetColorKey(Surface* surface, bool on, uint32_t key) {
     if (!surface) return;
     if (on) {
-        if ((surface->flags & SurfaceColorKey) && surface->format->colorKey == key) return;
+        if ((surface->flags & kSurfaceColorKey) && surface->format->colorKey == key) return;
         surface->format->colorKey = key;
-        surface->flags |= SurfaceColorKey;
+        surface->flags |= kSurfaceColorKey;
     } else {
-        if (!(surface->flags & SurfaceColorKey)) return;
+        if (!(surface->flags & kSurfaceColorKey)) return;
         surface->format->colorKey = 0;
-        surface->flags &= ~SurfaceColorKey;
+        surface->flags &= ~kSurfaceColorKey;
     }
     InvalidateBlitMap(surface->blitMap);
 }
@@ -182,10 +182,10 @@ void SetSurfaceAlpha(Surface* surface, bool on, uint8_t alpha) {
     const uint8_t oldAlpha = surface->format->alpha;
     if (on) {
         surface->format->alpha = alpha;
-        surface->flags |= SurfaceAlpha;
+        surface->flags |= kSurfaceAlpha;
     } else {
         surface->format->alpha = 255;
-        surface->flags &= ~SurfaceAlpha;
+        surface->flags &= ~kSurfaceAlpha;
     }
     const uint8_t newAlpha = surface->format->alpha;
     if (oldFlags != surface->flags || ((oldAlpha == 255) != (newAlpha == 255))) {
@@ -215,18 +215,18 @@ Surface* ConvertSurface(Surface* surface, const PixelFormat* format, uint32_t fl
 
     bool keyKept = false;
     uint32_t key = 0;
-    if (surface->flags & SurfaceColorKey) {
-        if ((flags & SurfaceColorKey) || format->aMask == 0) {
+    if (surface->flags & kSurfaceColorKey) {
+        if ((flags & kSurfaceColorKey) || format->aMask == 0) {
             keyKept = true;
             key = surface->format->colorKey;
             SetColorKey(surface, false, 0);
         }
     }
-    const bool hadAlpha = (surface->flags & SurfaceAlpha) != 0;
+    const bool hadAlpha = (surface->flags & kSurfaceAlpha) != 0;
     uint8_t savedAlpha = 255;
     if (hadAlpha) {
         if (format->aMask) {
-            surface->flags &= ~SurfaceAlpha;
+            surface->flags &= ~kSurfaceAlpha;
         } else {
             savedAlpha = surface->format->alpha;
             SetSurfaceAlpha(surface, false, 0);
@@ -247,7 +247,7 @@ Surface* ConvertSurface(Surface* surface, const PixelFormat* format, uint32_t fl
         if (format->aMask) {
             // Per-pixel alpha carries the blending; the surface weight stays opaque.
             SetSurfaceAlpha(result, true, 255);
-            surface->flags |= SurfaceAlpha;
+            surface->flags |= kSurfaceAlpha;
         } else {
             SetSurfaceAlpha(result, true, savedAlpha);
             SetSurfaceAlpha(surface, true, savedAlpha);

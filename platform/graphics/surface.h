@@ -7,8 +7,8 @@
 struct BlitMap;
 
 // Surface::flags
-constexpr uint32_t SurfaceColorKey = 0x1000;  // colour key active
-constexpr uint32_t SurfaceAlpha = 0x10000;    // blending active
+constexpr uint32_t kSurfaceColorKey = 0x1000;  // colour key active
+constexpr uint32_t kSurfaceAlpha = 0x10000;    // blending active
 
 // A pixel image: rows top first, pitch bytes apart, little-endian pixels (a 32-bit
 // 0xAARRGGBB is stored B, G, R, A).
@@ -25,10 +25,10 @@ struct Surface {
 };
 
 // The largest width or height: a Rect must be able to address every pixel.
-constexpr int32_t MaxSurfaceSide = 32767;
+constexpr int32_t kMaxSurfaceSide = 32767;
 
 // Null when out of memory, for a bad depth or masks, a negative size, a side above
-// MaxSurfaceSide, or a row that would not fit the 16-bit pitch.
+// kMaxSurfaceSide, or a row that would not fit the 16-bit pitch.
 Surface* CreateSurface(int w, int h, int bitsPerPixel, uint32_t rMask, uint32_t gMask,
                        uint32_t bMask, uint32_t aMask);
 void FreeSurface(Surface* surface);

@@ -3,7 +3,7 @@
 #include "platform/graphics/surface.h"
 
 bool DecodedSizeAcceptable(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width <= MaxSurfaceSide && height <= MaxSurfaceSide &&
+    return width > 0 && height > 0 && width <= kMaxSurfaceSide && height <= kMaxSurfaceSide &&
            width * height <= kMaxDecodedPixels;
 }
 

@@ -6,7 +6,7 @@
 // What every decoder shares: the size cap applied before any pixel memory is taken, and the
 // little-endian header readers.
 
-// Pictures larger than this, or with a side above MaxSurfaceSide, are refused before any
+// Pictures larger than this, or with a side above kMaxSurfaceSide, are refused before any
 // pixel memory is taken. The game's largest art is the 800 x 600 screen; the bound keeps a
 // lying header from asking for gigabytes.
 constexpr int64_t kMaxDecodedPixels = int64_t(1) << 24;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -361,6 +363,40 @@ TEST(StderrProgressWindow, PrintsOneLinePerFile) {
     EXPECT_EQ(std::string(text, size),
               std::string(kProgressCaption) + "\n[1/2] input\\a.jp2\n[2/2] input\\b.jpg\n");
     free(text);
+}
+
+// Sets or clears (null) an environment variable for its lifetime.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Without a display SDL would open an invisible window on its offscreen driver and draw
+// every move into it; the progress goes to standard error instead.
+TEST(ProgressWindowWithoutADisplay, IsTheStandardErrorProgress) {
+    SetProgressWindowFactory(nullptr);
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* driver;
+    };
+    for (const Case& c : {Case{nullptr, nullptr, nullptr}, Case{"", "", nullptr},
+                          Case{nullptr, nullptr, "offscreen"}}) {
+        ScopedVariable display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", c.wayland),
+            driver("SDL_VIDEODRIVER", c.driver);
+        std::unique_ptr<ProgressWindow> window = OpenProgressWindow();
+        EXPECT_NE(dynamic_cast<StderrProgressWindow*>(window.get()), nullptr)
+            << "DISPLAY " << (c.display ? "empty" : "unset") << ", driver "
+            << (c.driver ? c.driver : "unset");
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/platform/surface_fixtures.h"
+#include "tests/support/fuzz_seeds.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -82,7 +83,7 @@ TEST(BitmapFont, CutsGlyphsFromTheTopRow) {
     EXPECT_EQ(font->glyphs[255].w, 0);
     EXPECT_EQ(font->glyphs[10].w, 0);
     EXPECT_EQ(font->height, kHeight);
-    EXPECT_TRUE(font->surface->flags & SurfaceColorKey);
+    EXPECT_TRUE(font->surface->flags & kSurfaceColorKey);
     EXPECT_EQ(font->surface->format->colorKey, 0u);  // the transparent bottom-left pixel
 }
 
@@ -184,24 +185,19 @@ TEST(BitmapFont, TintScalesColourAndKeepsAlphaAndKey) {
     GetRgba(s->format, GetSurfacePixel(s, 4, 3), &r, &g, &b, &a);
     EXPECT_EQ(a, 100);
     EXPECT_EQ(GetSurfacePixel(s, 0, kHeight - 1), GetSurfacePixel(font->surface, 0, kHeight - 1));
-    EXPECT_TRUE(s->flags & SurfaceColorKey);
+    EXPECT_TRUE(s->flags & kSurfaceColorKey);
     // The original is untouched.
     GetRgba(font->surface->format, GetSurfacePixel(font->surface, 1, 2), &r, &g, &b, &a);
     EXPECT_EQ(b, 255);
 }
 
-TEST(BitmapFont, WritesFuzzSeeds) {
-    const std::filesystem::path folder =
-        std::filesystem::path(QUILLORA_BINARY_DIR) / "fuzz-corpus" / "bitmap_font_fuzz";
-    std::filesystem::create_directories(folder);
-    const std::vector<std::pair<std::string, Bytes>> seeds = {
-        {"strip.png", EncodePng(Strip({3, 5, 2, 4}))},
-        {"text.png", EncodePng(Strip(TextWidths()))},
-    };
-    for (const auto& [name, bytes] : seeds) {
-        FontPtr font(LoadFont(bytes));
-        EXPECT_TRUE(font) << name;
-        WriteFileBytes(folder / name, bytes);
+// The fuzz target's committed seeds are strips it takes as fonts.
+TEST(BitmapFont, FuzzSeedsLoad) {
+    const auto seeds = FuzzSeeds("bitmap_font_fuzz");
+    ASSERT_FALSE(seeds.empty());
+    for (const auto& seed : seeds) {
+        FontPtr font(LoadFont(ReadFileBytes(seed)));
+        EXPECT_TRUE(font) << seed;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/imaging/jpeg_decoder.h"
 #include "platform/imaging/png_decoder.h"
 #include "tests/platform/surface_fixtures.h"
+#include "tests/support/fuzz_seeds.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -259,7 +260,7 @@ TEST(PngDecoder, ColourTypesComeOutAsThePartsLayouts) {
         EXPECT_EQ(s->format->rMask, 0xffu);
         EXPECT_EQ(s->format->bMask, 0xff0000u);
         EXPECT_EQ(s->format->aMask, c.aMask);
-        EXPECT_FALSE(s->flags & SurfaceColorKey);
+        EXPECT_FALSE(s->flags & kSurfaceColorKey);
         ExpectPixels(s.get(), image);
         if (c.aMask) {
             EXPECT_EQ(ColorAt(s.get(), 2, 3).a, image.At(2, 3)[c.channels - 1]);
@@ -323,7 +324,7 @@ TEST(PngDecoder, PaletteTransparencyGivesKeyOrAlpha) {
         EXPECT_EQ(s->format->palette->count, 3);
         EXPECT_EQ(s->format->palette->colors[2].b, 90);
         EXPECT_EQ(s->pixels[2], 2);
-        EXPECT_EQ(bool(s->flags & SurfaceColorKey), c.key >= 0);
+        EXPECT_EQ(bool(s->flags & kSurfaceColorKey), c.key >= 0);
         if (c.key >= 0) {
             EXPECT_EQ(s->format->colorKey, uint32_t(c.key));
         }
@@ -352,7 +353,7 @@ TEST(PngDecoder, GreyAndRgbTransparencyBecomeAlpha) {
         ASSERT_TRUE(s);
         EXPECT_EQ(s->format->bitsPerPixel, 32);
         EXPECT_EQ(s->format->aMask, 0xff000000u);
-        EXPECT_FALSE(s->flags & SurfaceColorKey);
+        EXPECT_FALSE(s->flags & kSurfaceColorKey);
         EXPECT_EQ(ColorAt(s.get(), 0, 0).a, 0);
         EXPECT_EQ(ColorAt(s.get(), 1, 0).a, 255);
         EXPECT_EQ(ColorAt(s.get(), 1, 0).r, image.At(1, 0)[0] * (options.bitDepth == 4 ? 17 : 1));
@@ -565,38 +566,11 @@ TEST(LoadImageFromStream, NamesDoNotDecideAndMissingFilesGiveNull) {
 
 namespace {
 
-// Valid files of every format and kind, written as the fuzzers' seed corpus; each must
-// decode here.
+// The fuzz target's committed seeds are pictures of every format that decode.
 TEST(LoadImageFromStream, FuzzSeedsDecode) {
-    const std::filesystem::path folder =
-        std::filesystem::path(QUILLORA_BINARY_DIR) / "fuzz-corpus" / "image_decoder_fuzz";
-    std::filesystem::create_directories(folder);
-    PngFixtureOptions palette;
-    palette.palette = {{1, 2, 3}, {4, 5, 6}};
-    palette.paletteAlpha = {255, 0};
-    PngFixtureOptions interlaced;
-    interlaced.interlaced = true;
-    PngFixtureOptions grey2;
-    grey2.bitDepth = 2;
-    const std::vector<std::pair<std::string, Bytes>> seeds = {
-        {"rgb.bmp", EncodeBmp(PatternImage(7, 5, 3), 24)},
-        {"indexed4.bmp", EncodeBmp(Indices(7, 5, 4), 4)},
-        {"indexed1.bmp", EncodeBmp(Indices(9, 3, 1), 1)},
-        {"rle8.bmp", RleBmp(6, 4, true, {3, 7, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 2, 1, 2, 9, 0, 1})},
-        {"rle4.bmp", RleBmp(7, 2, false, {5, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 1})},
-        {"rgba.png", EncodePng(PatternImage(8, 6, 4))},
-        {"palette.png", EncodePng(Indices(8, 6, 1), palette)},
-        {"interlaced.png", EncodePng(PatternImage(9, 9, 3), interlaced)},
-        {"grey2.png", EncodePng(Indices(8, 3, 2), grey2)},
-        {"baseline.jpg", EncodeJpeg(PatternImage(16, 16, 3), 80)},
-        {"progressive.jpg", EncodeJpeg(PatternImage(16, 16, 3), 80, true)},
-        {"picture.jp2", EncodeJpeg2000(PatternImage(8, 8, 3))},
-        {"picture.j2k", EncodeJpeg2000(PatternImage(8, 8, 3), {.codestream = true})},
-    };
-    for (const auto& [name, bytes] : seeds) {
-        EXPECT_TRUE(Decode(bytes)) << name;
-        WriteFileBytes(folder / name, bytes);
-    }
+    const auto seeds = FuzzSeeds("image_decoder_fuzz");
+    ASSERT_FALSE(seeds.empty());
+    for (const auto& seed : seeds) EXPECT_TRUE(Decode(ReadFileBytes(seed))) << seed;
 }
 
 }  // namespace

@@ -122,14 +122,14 @@ TEST_F(ImageTest, BlankWrapAndFree) {
     ImagePtr argb(Image::CreateBlank(10, 10, true));
     ASSERT_TRUE(argb->GetSurface());
     EXPECT_EQ(argb->GetSurface()->format->aMask, 0xff000000u);
-    EXPECT_TRUE(argb->GetSurface()->flags & SurfaceAlpha);
+    EXPECT_TRUE(argb->GetSurface()->flags & kSurfaceAlpha);
     EXPECT_EQ(Pixel32(argb->GetSurface(), 9, 9), 0u);
 
     ImagePtr screenLike(Image::CreateBlank(8, 6, false));
     ASSERT_TRUE(screenLike->GetSurface());
     EXPECT_EQ(screenLike->GetSurface()->format->bitsPerPixel, 32);
     EXPECT_EQ(screenLike->GetSurface()->format->aMask, 0u);
-    EXPECT_FALSE(screenLike->GetSurface()->flags & SurfaceAlpha);
+    EXPECT_FALSE(screenLike->GetSurface()->flags & kSurfaceAlpha);
 
     CloseScreen();
     ImagePtr noScreen(Image::CreateBlank(8, 6, false));

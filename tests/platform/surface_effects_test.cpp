@@ -223,7 +223,7 @@ TEST(PixelEffects, Scale) {
     ASSERT_NE(scaled, nullptr);
     EXPECT_EQ(scaled->w, 65);
     EXPECT_EQ(scaled->h, 65);
-    EXPECT_EQ(scaled->flags & SurfaceAlpha, SurfaceAlpha);
+    EXPECT_EQ(scaled->flags & kSurfaceAlpha, kSurfaceAlpha);
     EXPECT_EQ(scaled->format->alpha, 255);
     EXPECT_EQ(scaled->format->aMask, 0xff000000u);
     auto wider = MakeArgb(52, 10);

@@ -34,7 +34,7 @@ TEST(Surface, CreationAndPitch) {
         EXPECT_EQ(s->flags, 0u);
     }
     SurfacePtr argb = MakeArgb(1, 1);
-    EXPECT_EQ(argb->flags, SurfaceAlpha);
+    EXPECT_EQ(argb->flags, kSurfaceAlpha);
     EXPECT_EQ(argb->format->alpha, 255);
 }
 
@@ -180,7 +180,7 @@ TEST(Surface, ColorKeyAndAlphaForgetTheCachedBlitter) {
     EXPECT_TRUE(mapped());
     SetColorKey(src.get(), true, 0xff00ff);
     EXPECT_FALSE(mapped());
-    EXPECT_EQ(src->flags & SurfaceColorKey, SurfaceColorKey);
+    EXPECT_EQ(src->flags & kSurfaceColorKey, kSurfaceColorKey);
     BlitSurface(src.get(), nullptr, dst.get(), nullptr);
     SetColorKey(src.get(), true, 0xff00ff);  // same key
     EXPECT_TRUE(mapped());
@@ -200,7 +200,7 @@ TEST(Surface, ColorKeyAndAlphaForgetTheCachedBlitter) {
     SetSurfaceAlpha(src.get(), false, 0);
     EXPECT_FALSE(mapped());
     EXPECT_EQ(src->format->alpha, 255);
-    EXPECT_EQ(src->flags & SurfaceAlpha, 0u);
+    EXPECT_EQ(src->flags & kSurfaceAlpha, 0u);
 }
 
 TEST(Surface, ConvertKeyedImageToArgb) {
@@ -214,9 +214,9 @@ TEST(Surface, ConvertKeyedImageToArgb) {
     EXPECT_EQ(Pixel32(argb.get(), 0, 0), 0u);
     EXPECT_EQ(Pixel32(argb.get(), 1, 0), 0xff102030u);
     EXPECT_EQ(Pixel32(argb.get(), 2, 0), 0xffff00feu);
-    EXPECT_EQ(argb->flags & SurfaceColorKey, 0u);
+    EXPECT_EQ(argb->flags & kSurfaceColorKey, 0u);
     // The source keeps its key and its cache holds nothing chosen while it was changed.
-    EXPECT_EQ(src->flags, SurfaceColorKey);
+    EXPECT_EQ(src->flags, kSurfaceColorKey);
     EXPECT_EQ(src->format->colorKey, 0xff00ffu);
     EXPECT_EQ(src->blitMap->dst, nullptr);
 }
@@ -228,9 +228,9 @@ TEST(Surface, ConvertCarriesKeyAndAlpha) {
     PutSurfacePixel(s16.get(), 0x07e0, 1, 0);  // green
     SetColorKey(s16.get(), true, 0xf81f);
     PixelFormat* rgb = CreatePixelFormat(32, 0xff0000, 0xff00, 0xff, 0);
-    SurfacePtr out(ConvertSurface(s16.get(), rgb, SurfaceColorKey));
+    SurfacePtr out(ConvertSurface(s16.get(), rgb, kSurfaceColorKey));
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(out->flags & SurfaceColorKey, SurfaceColorKey);
+    EXPECT_EQ(out->flags & kSurfaceColorKey, kSurfaceColorKey);
     EXPECT_EQ(out->format->colorKey, 0xff00ffu);
     EXPECT_EQ(Pixel32(out.get(), 0, 0), 0xf800f8u);  // the key pixel copied as it unpacks
     EXPECT_EQ(Pixel32(out.get(), 1, 0), 0x00fc00u);
@@ -239,13 +239,13 @@ TEST(Surface, ConvertCarriesKeyAndAlpha) {
     SurfacePtr faded = MakeScreenLike(1, 1);
     SetPixel32(faded.get(), 0, 0, 0x404040);
     SetSurfaceAlpha(faded.get(), true, 77);
-    SurfacePtr copy(ConvertSurface(faded.get(), rgb, SurfaceAlpha));
+    SurfacePtr copy(ConvertSurface(faded.get(), rgb, kSurfaceAlpha));
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->flags & SurfaceAlpha, SurfaceAlpha);
+    EXPECT_EQ(copy->flags & kSurfaceAlpha, kSurfaceAlpha);
     EXPECT_EQ(copy->format->alpha, 77);
     EXPECT_EQ(Pixel32(copy.get(), 0, 0), 0x404040u);
     EXPECT_EQ(faded->format->alpha, 77);
-    EXPECT_EQ(faded->flags, SurfaceAlpha);
+    EXPECT_EQ(faded->flags, kSurfaceAlpha);
 
     // An ARGB image converted to ARGB keeps its pixels and stays opaque as a surface.
     SurfacePtr art = MakeArgb(1, 1);
@@ -254,9 +254,9 @@ TEST(Surface, ConvertCarriesKeyAndAlpha) {
     SurfacePtr art2(ConvertSurface(art.get(), argb, 0));
     ASSERT_NE(art2, nullptr);
     EXPECT_EQ(Pixel32(art2.get(), 0, 0), 0x80112233u);
-    EXPECT_EQ(art2->flags & SurfaceAlpha, SurfaceAlpha);
+    EXPECT_EQ(art2->flags & kSurfaceAlpha, kSurfaceAlpha);
     EXPECT_EQ(art2->format->alpha, 255);
-    EXPECT_EQ(art->flags, SurfaceAlpha);
+    EXPECT_EQ(art->flags, kSurfaceAlpha);
     // Drawn over white the copy blends per pixel, as the original does.
     SurfacePtr white = MakeScreenLike(1, 1);
     Fill32(white.get(), 0xffffff);
@@ -287,7 +287,7 @@ TEST(Surface, PaletteKeySurvivesDisplayConversion) {
     pal->pixels[1] = 2;
     SetColorKey(pal.get(), true, 1);
     PixelFormat* rgb = CreatePixelFormat(32, 0xff0000, 0xff00, 0xff, 0);
-    SurfacePtr out(ConvertSurface(pal.get(), rgb, SurfaceColorKey));
+    SurfacePtr out(ConvertSurface(pal.get(), rgb, kSurfaceColorKey));
     FreePixelFormat(rgb);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->format->colorKey, 0xff00ffu);
@@ -310,7 +310,7 @@ TEST(Surface, ToDisplayFormatNeedsTheScreen) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->format->bitsPerPixel, 32);
     EXPECT_EQ(shown->format->aMask, 0u);
-    EXPECT_EQ(shown->flags, SurfaceColorKey);
+    EXPECT_EQ(shown->flags, kSurfaceColorKey);
     EXPECT_EQ(shown->format->colorKey, 0xff00ffu);
     EXPECT_EQ(Pixel32(shown.get(), 1, 0), 0x123456u);
     SurfacePtr withAlpha(ToDisplayFormatAlpha(src.get()));
