@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/art/image.h"
@@ -58,8 +59,22 @@ Rgba PixelAt(const Surface* s, int x, int y) {
     return p;
 }
 
-bool IsArgb(const Surface* s) {
-    return s && s->format && s->format->bytesPerPixel == 4 && s->format->aMask != 0;
+// The image's surface as 32-bit ARGB (converted in place when it is not), or null.
+Surface* ToArgb(Image& image) {
+    Surface* s = image.GetSurface();
+    if (!s || !s->format) return nullptr;
+    if (s->format->bytesPerPixel == 4 && s->format->aMask != 0) return s;
+    PixelFormat* argb = CreatePixelFormat(32, 0xff0000, 0xff00, 0xff, 0xff000000);
+    if (!argb) return nullptr;
+    Surface* converted = ConvertSurface(s, argb, kSurfaceAlpha);
+    FreePixelFormat(argb);
+    if (!converted) return nullptr;
+    for (int y = 0; y < converted->h; ++y)
+        for (int x = 0; x < converted->w; ++x)
+            PutSurfacePixel(converted, GetSurfacePixel(converted, x, y) | 0xff000000, x, y);
+    image.FreeSurface();
+    image.surface = converted;
+    return converted;
 }
 
 }  // namespace
@@ -89,20 +104,13 @@ void ReadItemColourFile(std::string_view path, uint8_t rgb[3]) {
     std::fclose(file);
 }
 
-ItemKinds::~ItemKinds() {
-    for (ItemKind& kind : itemKinds) {
-        if (kind.image != kind.plainImage) DeleteImage(kind.image);
-        DeleteImage(kind.plainImage);
-    }
-}
-
 int ItemKinds::AddItemKind(std::string_view imageBase, const char* alphaBase) {
     if (kindCount >= kMaxItemKinds) return -1;
     const std::string base(imageBase);
     const std::string sideBase = alphaBase ? std::string(alphaBase) : base;
     ItemKind& kind = itemKinds[kindCount];
     const std::string alphaPath = sideBase + "_a.bmp";
-    kind.image = Image::LoadWithAlpha(base + ".bmp", alphaPath.c_str());
+    kind.image.reset(Image::LoadWithAlpha(base + ".bmp", alphaPath.c_str()));
     const Surface* picture = kind.image->GetSurface();
     const int w = picture ? picture->w : 0;
     const int h = picture ? picture->h : 0;
@@ -115,29 +123,28 @@ int ItemKinds::AddItemKind(std::string_view imageBase, const char* alphaBase) {
 }
 
 void ItemKinds::BuildItemGlowImages() {
-    Image* tileTemplate = Image::Load("data\\tiles\\tile_template.png");
-    Image* glow = Image::Load("data\\tiles\\glow.png");
+    std::unique_ptr<Image> tileTemplate(Image::Load("data\\tiles\\tile_template.png"));
+    std::unique_ptr<Image> glow(Image::Load("data\\tiles\\glow.png"));
     BuildItemGlowImages(tileTemplate->GetSurface(), glow->GetSurface());
-    DeleteImage(tileTemplate);
-    DeleteImage(glow);
 }
 
 void ItemKinds::BuildItemGlowImages(const Surface* tileTemplate, const Surface* glow) {
     for (int k = 0; k < kindCount; ++k) {
         ItemKind& kind = itemKinds[k];
         if (!kind.image || kind.plainImage) continue;
-        Surface* picture = kind.image->GetSurface();
-        if (!IsArgb(picture)) {
-            kind.plainImage = kind.clippedImage = kind.image;
-            kind.plainOffX = kind.offX;
-            kind.plainOffY = kind.offY;
-            continue;
-        }
+        // The plain picture is the loaded one, clipped below.
+        kind.plainImage = std::move(kind.image);
+        kind.clippedImage = kind.plainImage.get();
+        kind.plainOffX = kind.offX;
+        kind.plainOffY = kind.offY;
+        kind.image = std::make_unique<Image>();
+        Surface* picture = ToArgb(*kind.plainImage);
+        if (!picture) continue;  // nothing to draw for this kind
         // The picture keeps only what lies on the tile's diamond.
         for (int py = 0; py < picture->h; ++py) {
             for (int px = 0; px < picture->w; ++px) {
-                const int tx = px + kind.offX;
-                const int ty = py + kind.offY;
+                const int tx = px + kind.plainOffX;
+                const int ty = py + kind.plainOffY;
                 bool inside = tx >= 0 && tx < kTileW && ty >= 0 && ty < kTileH;
                 if (inside && tileTemplate && tx < tileTemplate->w && ty < tileTemplate->h) {
                     const Rgba t = PixelAt(tileTemplate, tx, ty);
@@ -146,19 +153,15 @@ void ItemKinds::BuildItemGlowImages(const Surface* tileTemplate, const Surface* 
                 if (!inside) PutSurfacePixel(picture, 0, px, py);
             }
         }
-        const int hx = std::min<int>(kind.offX, 8);
-        const int hy = std::min<int>(kind.offY, 8);
+        const int hx = std::min<int>(kind.plainOffX, 8);
+        const int hy = std::min<int>(kind.plainOffY, 8);
         const int w = std::max(picture->w, kGlowW);
         const int h = std::max(picture->h, kGlowH);
-        Image* haloed = Image::CreateBlank(w, h, true);
-        Surface* out = haloed->GetSurface();
-        if (!out) {
-            DeleteImage(haloed);
-            kind.plainImage = kind.clippedImage = kind.image;
-            kind.plainOffX = kind.offX;
-            kind.plainOffY = kind.offY;
-            continue;
-        }
+        kind.image.reset(Image::CreateBlank(w, h, true));
+        kind.offX = int8_t(hx);
+        kind.offY = int8_t(hy);
+        Surface* out = kind.image->GetSurface();
+        if (!out) continue;
         for (int py = 0; py < h; ++py) {
             for (int px = 0; px < w; ++px) {
                 int alpha = 0;
@@ -169,8 +172,8 @@ void ItemKinds::BuildItemGlowImages(const Surface* tileTemplate, const Surface* 
                     alpha = PixelAt(glow, gx, gy).r * 100 / 140;
                 }
                 int channel[3] = {kind.rgb[0], kind.rgb[1], kind.rgb[2]};
-                const int qx = px + hx - kind.offX;
-                const int qy = py + hy - kind.offY;
+                const int qx = px + hx - kind.plainOffX;
+                const int qy = py + hy - kind.plainOffY;
                 if (qx >= 0 && qx < picture->w && qy >= 0 && qy < picture->h) {
                     const Rgba p = PixelAt(picture, qx, qy);
                     const int a = p.a;
@@ -188,11 +191,5 @@ void ItemKinds::BuildItemGlowImages(const Surface* tileTemplate, const Surface* 
                                 px, py);
             }
         }
-        kind.plainImage = kind.clippedImage = kind.image;
-        kind.plainOffX = kind.offX;
-        kind.plainOffY = kind.offY;
-        kind.image = haloed;
-        kind.offX = int8_t(hx);
-        kind.offY = int8_t(hy);
     }
 }

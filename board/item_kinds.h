@@ -1,20 +1,18 @@
 #pragma once
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string_view>
 
 #include "board/rules/board_cell.h"
-
-class Image;
-struct Surface;
+#include "platform/art/image.h"
 
 // One item kind of a level (a story "component"): its picture on the board, the plain
 // picture clipped to the tile, where each is drawn inside the 51 x 52 tile, and its halo
 // colour.
 struct ItemKind {
-    Image* image = nullptr;         // owned; the haloed picture after BuildItemGlowImages
-    Image* plainImage = nullptr;    // owned; the picture clipped to the tile
-    Image* clippedImage = nullptr;  // the same as plainImage, not owned
+    std::unique_ptr<Image> image;       // the haloed picture after BuildItemGlowImages
+    std::unique_ptr<Image> plainImage;  // the picture clipped to the tile
+    Image* clippedImage = nullptr;      // the same as plainImage
     int8_t offX = 0;
     int8_t offY = 0;
     int8_t plainOffX = 0;
@@ -27,11 +25,6 @@ struct ItemKind {
 // the index it returns; BuildItemGlowImages follows the last one.
 class ItemKinds {
   public:
-    ItemKinds() = default;
-    ~ItemKinds();
-    ItemKinds(const ItemKinds&) = delete;
-    ItemKinds& operator=(const ItemKinds&) = delete;
-
     // Loads "<imageBase>.bmp" with the alpha picture "<alphaBase>_a.bmp" (of imageBase when
     // alphaBase is null), centres it in the tile and reads the optional side files: the
     // offsets "<alphaBase or imageBase>.off" and the halo colour "<imageBase>.col".

@@ -183,11 +183,9 @@ class BoardRules {
     void AdvanceSlide(float dt);
     void AdvanceCritterWalk(float dt);
     void FinishCritterWalk();
-    void AfterFrost();
     void StockFiredTowers();
     void UpdateOrbSweep();
     void UpdateFreezing();
-    int CommitOrbPair(int bonus);
 
-    BoardEffects& effects;
+    BoardEffects& effects_;
 };

@@ -37,7 +37,7 @@ TEST_F(BoardSpecialsTest, ANewCritterWaitsOneMoveThenWalks) {
     rules.critterJustAppeared = 1;
     DragChain(rules, kBottomChain);
     RunUntilWaiting(rules);
-    EXPECT_EQ(fx.Count(BoardSound::Kumkum), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kKumkum), 1);
     EXPECT_EQ(rules.critterI, 5);
     EXPECT_EQ(rules.critterJustAppeared, 0);
 
@@ -53,7 +53,7 @@ TEST_F(BoardSpecialsTest, ANewCritterWaitsOneMoveThenWalks) {
     DragChain(rules, kBottomChain);
     for (int n = 0; n < 200 && rules.playState != PlayCritterWalk; ++n) rules.Update(0.05f);
     ASSERT_EQ(rules.playState, PlayCritterWalk);
-    EXPECT_EQ(fx.Count(BoardSound::CritEat), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kCritEat), 1);
     EXPECT_EQ(rules.chain.startI, 0);  // the whole line behind it slides
     RunUntilWaiting(rules);
     EXPECT_EQ(rules.cells[6][4].kind, CellCritter);
@@ -78,7 +78,7 @@ TEST_F(BoardSpecialsTest, ACritterAtTheEdgeWalksOff) {
     rules.critterJustAppeared = 0;
     DragChain(rules, kBottomChain);
     RunUntilWaiting(rules);
-    EXPECT_EQ(fx.Count(BoardSound::CritGo), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kCritGo), 1);
     EXPECT_EQ(rules.critterI, -1);
     EXPECT_EQ(rules.cells[0][4].kind, CellItem);
     EXPECT_EQ(rules.cells[0][4].colour, 1);
@@ -120,8 +120,8 @@ TEST_F(BoardSpecialsTest, TowersOnALineFireThroughAShield) {
     EXPECT_EQ(rules.cells[6][5].kind, CellFiredIceTower);
     EXPECT_EQ(rules.cells[2][5].kind, CellShield);
     for (int i : {1, 3, 4}) EXPECT_EQ(rules.cells[i][5].kind, CellFreezingItem) << i;
-    EXPECT_EQ(fx.Count(BoardSound::Freeze), 1);
-    EXPECT_EQ(fx.Count(BoardSound::Puff), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kFreeze), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kPuff), 1);
     // One long frame skips frame 3; the towers still get items of a level kind.
     rules.Update(0.5f);
     rules.UpdateDrawn();
@@ -188,10 +188,10 @@ TEST_F(BoardSpecialsTest, PowersVanishAfterThreeMovesAndBlinkOnTheLast) {
     fx.Clear();
     rules.UpdateFeatureAnimations(0.46f, true);  // phase off
     EXPECT_EQ(rules.blinkPhase, 0);
-    EXPECT_EQ(fx.Count(BoardSound::PowerTick), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kPowerTick), 1);
     EXPECT_TRUE(rules.cells[5][5].flags & CellDirty);
     rules.UpdateFeatureAnimations(0.46f, true);  // phase on: no tick
-    EXPECT_EQ(fx.Count(BoardSound::PowerTick), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kPowerTick), 1);
     rules.HandOutPowers();
     EXPECT_EQ(rules.cells[5][5].sub, PowerNone);
 }
@@ -219,7 +219,7 @@ TEST_F(BoardSpecialsTest, PowerPointsAboveTwentyBuyPowers) {
         EXPECT_EQ(powers, c.powers) << c.points;
         EXPECT_EQ(r.powerPoints, c.left) << c.points;
         EXPECT_EQ(fx.particles.size(), size_t(20 * c.powers)) << c.points;
-        EXPECT_EQ(fx.Count(BoardSound::Ting), c.powers > 0 ? 1 : 0) << c.points;
+        EXPECT_EQ(fx.Count(BoardSound::kTing), c.powers > 0 ? 1 : 0) << c.points;
     }
 }
 
@@ -261,9 +261,9 @@ TEST(BoardSparkleRing, TwentyParticlesOnTwoSpeeds) {
 }
 
 TEST(BoardSounds, NamesFollowTheBoardsFolder) {
-    EXPECT_STREQ(BoardSoundName(BoardSound::IceCrack), "data\\sounds\\ice_crack.ogg");
-    EXPECT_STREQ(BoardSoundName(BoardSound::PowerTick), "data\\sounds\\power_tick.ogg");
-    EXPECT_STREQ(BoardSoundName(BoardSound::Tick), "tick");
+    EXPECT_STREQ(BoardSoundName(BoardSound::kIceCrack), "data\\sounds\\ice_crack.ogg");
+    EXPECT_STREQ(BoardSoundName(BoardSound::kPowerTick), "data\\sounds\\power_tick.ogg");
+    EXPECT_STREQ(BoardSoundName(BoardSound::kTick), "tick");
 }
 
 }  // namespace

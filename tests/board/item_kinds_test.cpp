@@ -109,7 +109,8 @@ TEST(ItemKinds, AddItemKindCentresThePictureAndReadsTheSideFiles) {
     EXPECT_EQ(kinds.AddItemKind("data\\comp\\eye", nullptr), -1);
     EXPECT_EQ(kinds.kindCount, 6);
     kinds.BuildItemGlowImages(nullptr, nullptr);
-    EXPECT_EQ(kinds.itemKinds[0].plainImage, kinds.itemKinds[0].clippedImage);
+    EXPECT_EQ(kinds.itemKinds[0].plainImage.get(), kinds.itemKinds[0].clippedImage);
+    EXPECT_EQ(kinds.itemKinds[2].image->GetSurface(), nullptr);  // no picture, no halo
 }
 
 TEST(ItemKinds, HaloAndClipping) {
@@ -126,7 +127,7 @@ TEST(ItemKinds, HaloAndClipping) {
     ItemKinds kinds;
     kinds.kindCount = 2;
     ItemKind& kind = kinds.itemKinds[0];
-    kind.image = Image::Wrap(picture);
+    kind.image.reset(Image::Wrap(picture));
     kind.offX = 23;
     kind.offY = 24;
     kind.rgb[0] = 255;
@@ -134,7 +135,7 @@ TEST(ItemKinds, HaloAndClipping) {
     kind.rgb[2] = 0;
     // A picture larger than the halo keeps its size.
     ItemKind& big = kinds.itemKinds[1];
-    big.image = Image::Wrap(Argb(40, 40, 0xff102030));
+    big.image.reset(Image::Wrap(Argb(40, 40, 0xff102030)));
     big.offX = 5;
     big.offY = 6;
     kinds.BuildItemGlowImages(tileTemplate, glow);
@@ -147,7 +148,7 @@ TEST(ItemKinds, HaloAndClipping) {
     EXPECT_EQ(kind.plainOffX, 23);
     EXPECT_EQ(kind.plainOffY, 24);
     EXPECT_EQ(kind.plainImage->GetSurface(), picture);
-    EXPECT_EQ(kind.clippedImage, kind.plainImage);
+    EXPECT_EQ(kind.clippedImage, kind.plainImage.get());
     struct Case {
         int x, y;
         Pixel p;
