@@ -236,6 +236,7 @@ void BoardRules::CommitChain() {
             SpawnIceChunks(ei, ej);
             iceBroken = true;
             end.flags = uint8_t((end.flags & ~(CellInChain | CellAnimated)) | CellDirty);
+            RedrawCell(ei, ej, true);
         } else if (HasFeature(FeatureTreasure) && k >= chestLength) {
             end.kind = CellTreasure;
             end.colour = uint8_t(Random() % 20);
