@@ -95,6 +95,8 @@ class BoardRules {
     BoardCell& Cell(int i, int j) { return cells[i][j]; }
     const BoardCell& Cell(int i, int j) const { return cells[i][j]; }
     bool HasFeature(int32_t feature) const { return (features & feature) != 0; }
+    // Has the game screen redraw a cell into its back image; the bands are then stale.
+    void RedrawCell(int i, int j, bool withItem);
 
     // --- Board state (names as the game screen exposes them) ---
     BoardCell cells[10][10];
@@ -174,7 +176,6 @@ class BoardRules {
     int8_t firstPickJ = -1;
 
   private:
-    void RedrawCell(int i, int j, bool withItem);
     void MarkOrRecord(int i, int j, bool markOnly);
     void AddBonus(int i, int j, int32_t& bonus);
     bool ChainCellAt(int i, int j) const;

@@ -267,3 +267,68 @@ TEST(BoardSounds, NamesFollowTheBoardsFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level with every feature played for forty moves: the straight line of three like items
+// found first is dragged each time.
+struct Replay {
+    std::vector<BoardSound> sounds;
+    std::vector<int32_t> scores;
+    std::vector<uint8_t> board;
+};
+
+Replay PlayLevel(uint32_t seed) {
+    RecordingEffects fx;
+    BoardRules r(fx, false);
+    r.kindCount = 3;
+    SeedRandom(seed);
+    r.features = FeatureTreasure | FeatureMagicOrb | kPowerFeatures;
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            r.cells[i][j].flags = CellManaTile;
+            r.FillCell(i, j);
+        }
+    }
+    r.features |= FeatureCritter | FeatureWoodenShields | FeatureMetalShields | FeatureFrozenTiles |
+                  FeatureIceTowers;
+    r.shieldChance = 200;
+    r.playState = PlayWaiting;
+    Replay replay;
+    for (int move = 0; move < 40; ++move) {
+        std::vector<CellIndex> line;
+        for (int i = 0; i < 10 && line.empty(); ++i) {
+            for (int j = 0; j < 8 && line.empty(); ++j) {
+                const BoardCell* c[3] = {&r.cells[i][j], &r.cells[i][j + 1], &r.cells[i][j + 2]};
+                if (c[0]->kind == CellItem && c[1]->kind == CellItem && c[2]->kind == CellItem &&
+                    c[0]->colour == c[1]->colour && c[1]->colour == c[2]->colour) {
+                    line = {{i, j}, {i, j + 1}, {i, j + 2}};
+                }
+            }
+        }
+        if (line.empty()) break;
+        DragChain(r, line);
+        RunUntilWaiting(r, 0.03f);
+        replay.scores.push_back(r.chainScore);
+    }
+    replay.sounds = fx.sounds;
+    for (auto& column : r.cells) {
+        for (BoardCell& c : column) {
+            replay.board.insert(replay.board.end(),
+                                {c.kind, c.flags, c.colour, c.sub, c.powerMoves});
+        }
+    }
+    return replay;
+}
+
+TEST(BoardReplay, OneSeedPlaysTheSameGame) {
+    const Replay first = PlayLevel(99);
+    const Replay second = PlayLevel(99);
+    EXPECT_GT(first.scores.size(), 5u);
+    EXPECT_EQ(first.sounds, second.sounds);
+    EXPECT_EQ(first.scores, second.scores);
+    EXPECT_EQ(first.board, second.board);
+    EXPECT_NE(PlayLevel(100).board, first.board);
+}
+
+}  // namespace
