@@ -8,35 +8,35 @@
 // The board's sounds, in the order the game screen loads them from "data\sounds\", then
 // the two interface sounds of the application's bank.
 enum class BoardSound : uint8_t {
-    Metal,
-    Wooden,
-    Flash,
-    Select,
-    Ting,
-    Done,
-    Fill,
-    Collapse,
-    Fall,
-    Land,
-    Arrow,
-    Colbut,
-    Puff,
-    Freeze,
-    PowerTick,
-    Power,
-    Nmm,
-    Spell,
-    Shuffle,
-    Hoover,
-    CritEat,
-    CritGo,
-    Kumkum,
-    BrollIni,
-    IceCrack,
-    Tick,   // interface sound
-    Error,  // interface sound
+    kMetal,
+    kWooden,
+    kFlash,
+    kSelect,
+    kTing,
+    kDone,
+    kFill,
+    kCollapse,
+    kFall,
+    kLand,
+    kArrow,
+    kColbut,
+    kPuff,
+    kFreeze,
+    kPowerTick,
+    kPower,
+    kNmm,
+    kSpell,
+    kShuffle,
+    kHoover,
+    kCritEat,
+    kCritGo,
+    kKumkum,
+    kBrollIni,
+    kIceCrack,
+    kTick,   // interface sound
+    kError,  // interface sound
 };
-inline constexpr int kBoardSoundCount = int(BoardSound::IceCrack) + 1;
+inline constexpr int kBoardSoundCount = int(BoardSound::kIceCrack) + 1;
 
 // "data\sounds\<name>.ogg" for the board sounds, "tick" or "error" for the interface ones.
 const char* BoardSoundName(BoardSound sound);

@@ -146,6 +146,8 @@ class BoardRules {
     BoardCell& Cell(int i, int j) { return cells[i][j]; }
     const BoardCell& Cell(int i, int j) const { return cells[i][j]; }
     bool HasFeature(int32_t feature) const { return (features & feature) != 0; }
+    // Has the game screen redraw a cell into its back image; the bands are then stale.
+    void RedrawCell(int i, int j, bool withItem);
 
     // --- Board state (names as the game screen exposes them) ---
     BoardCell cells[10][10];
@@ -242,7 +244,6 @@ class BoardRules {
     uint8_t pickingCursorActive = 0;
 
   private:
-    void RedrawCell(int i, int j, bool withItem);
     void MarkOrRecord(int i, int j, bool markOnly);
     void AddBonus(int i, int j, int32_t& bonus);
     bool ChainCellAt(int i, int j) const;
@@ -251,11 +252,9 @@ class BoardRules {
     void AdvanceSlide(float dt);
     void AdvanceCritterWalk(float dt);
     void FinishCritterWalk();
-    void AfterFrost();
     void StockFiredTowers();
     void UpdateOrbSweep();
     void UpdateFreezing();
-    int CommitOrbPair(int bonus);
 
     bool FindMove();
     template <GroupSearch kSearch>
@@ -268,5 +267,5 @@ class BoardRules {
     void UpdateReshuffle();
     int reshuffleFrame_ = 0;  // the reshuffle frame the last sound check saw
 
-    BoardEffects& effects;
+    BoardEffects& effects_;
 };

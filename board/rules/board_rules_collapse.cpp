@@ -21,7 +21,7 @@ bool BoardRules::ChainCellAt(int i, int j) const {
 void BoardRules::AddBonus(int i, int j, int32_t& bonus) {
     bonus += 5;
     const ScreenPoint o = TileOrigin(i, j);
-    effects.SpawnScorePopup(o.x, o.y);
+    effects_.SpawnScorePopup(o.x, o.y);
 }
 
 void BoardRules::SpawnIceChunks(int i, int j) {
@@ -29,7 +29,7 @@ void BoardRules::SpawnIceChunks(int i, int j) {
     for (int k = 0; k < 10; ++k) {
         const int a = Random() % 20;
         const int b = Random() % 20;
-        effects.SpawnIceChunk(float(o.x + 20 + a - b), float(o.y + 5 + a + b));
+        effects_.SpawnIceChunk(float(o.x + 20 + a - b), float(o.y + 5 + a + b));
     }
 }
 
@@ -50,10 +50,10 @@ void BoardRules::CommitChain() {
             const ScreenPoint o = TileOrigin(i, j);
             const float x = float(o.x);
             const float y = float(o.y);
-            if (!ChainCellAt(i, j + 1)) effects.SpawnParticle(x - 5, y + 20, 25, 25, 1.0f);
-            if (!ChainCellAt(i, j - 1)) effects.SpawnParticle(x + 40, y + 20, -25, -25, 1.0f);
-            if (!ChainCellAt(i - 1, j)) effects.SpawnParticle(x + 20, y - 6, -25, 25, 1.0f);
-            if (!ChainCellAt(i + 1, j)) effects.SpawnParticle(x + 20, y + 47, 25, -25, 1.0f);
+            if (!ChainCellAt(i, j + 1)) effects_.SpawnParticle(x - 5, y + 20, 25, 25, 1.0f);
+            if (!ChainCellAt(i, j - 1)) effects_.SpawnParticle(x + 40, y + 20, -25, -25, 1.0f);
+            if (!ChainCellAt(i - 1, j)) effects_.SpawnParticle(x + 20, y - 6, -25, 25, 1.0f);
+            if (!ChainCellAt(i + 1, j)) effects_.SpawnParticle(x + 20, y + 47, 25, -25, 1.0f);
         }
     }
 
@@ -166,19 +166,19 @@ void BoardRules::CommitChain() {
             const int vx = Random() % 8 - 4;
             const int vy = Random() % 8 - 4;
             const float life = 0.8f + float(Random() % 100) * 0.004f;
-            effects.SpawnParticle(float(399 + a - b), float(47 + a + b), float(vx), float(vy),
-                                  life);
+            effects_.SpawnParticle(float(399 + a - b), float(47 + a + b), float(vx), float(vy),
+                                   life);
         }
-        effects.PlaySound(BoardSound::Power);
+        effects_.PlaySound(BoardSound::kPower);
     }
 
-    if (hits.metal) effects.PlaySound(BoardSound::Metal);
-    if (hits.wooden) effects.PlaySound(BoardSound::Wooden);
+    if (hits.metal) effects_.PlaySound(BoardSound::kMetal);
+    if (hits.wooden) effects_.PlaySound(BoardSound::kWooden);
     thawFrame = -1;
     thawTime = 0;
     hintTimer = 0;
     hintWave = -1;
-    effects.PlaySound(BoardSound::Collapse);
+    effects_.PlaySound(BoardSound::kCollapse);
 
     if (orbPair) {
         const int oi = chain.startI;
@@ -194,13 +194,13 @@ void BoardRules::CommitChain() {
         orb.nextI = orb.nextJ = -1;
         lastChainMana = uint8_t(mana);
         chainScore = bonus;
-        effects.AddScore(chainScore);
+        effects_.AddScore(chainScore);
         lastChainCells = 0;
         const int credit = std::max(swept - 1, 0);
         if (sweepColour < kMaxItemKinds) collected[sweepColour] += credit;
-        const int goalDone = effects.AddGoal(sweepColour, credit) ? 1 : 0;
+        const int goalDone = effects_.AddGoal(sweepColour, credit) ? 1 : 0;
         if (mana > 0) {
-            effects.AddMagicPoints(mana);
+            effects_.AddMagicPoints(mana);
             manaTilesLeft -= mana;
         }
         arrowFade = 0;
@@ -209,8 +209,8 @@ void BoardRules::CommitChain() {
         slideSpeed = 8;
         chain.startI = chain.startJ = -1;
         SetChainLength(0);
-        effects.PlaySound(BoardSound::Puff);
-        effects.OnChainCollapsed(false, false, false, goalDone);
+        effects_.PlaySound(BoardSound::kPuff);
+        effects_.OnChainCollapsed(false, false, false, goalDone);
         starCountdown = 0;
         return;
     }
@@ -236,6 +236,7 @@ void BoardRules::CommitChain() {
             SpawnIceChunks(ei, ej);
             iceBroken = true;
             end.flags = uint8_t((end.flags & ~(CellInChain | CellAnimated)) | CellDirty);
+            RedrawCell(ei, ej, true);
         } else if (HasFeature(FeatureTreasure) && k >= chestLength) {
             end.kind = CellTreasure;
             end.colour = uint8_t(Random() % 20);
@@ -251,11 +252,11 @@ void BoardRules::CommitChain() {
                 const int y = o.y + 15 + Random() % 5;
                 const int vx = Random() % 50 - 25;
                 const int vy = Random() % 50 - 25;
-                effects.SpawnParticle(float(x), float(y), float(vx), float(vy), 1.2f);
+                effects_.SpawnParticle(float(x), float(y), float(vx), float(vy), 1.2f);
             }
             --starCountdown;
             featureSeen[1] = 1;
-            effects.PlaySound(BoardSound::Colbut);
+            effects_.PlaySound(BoardSound::kColbut);
             k = 0;
         } else {
             break;
@@ -299,7 +300,7 @@ void BoardRules::CommitChain() {
 
     const int colour = chain.colour;
     const int credit = (J - frozen) * (boost ? 2 : 1);
-    const int goalDone = effects.AddGoal(colour, credit) ? 1 : 0;
+    const int goalDone = effects_.AddGoal(colour, credit) ? 1 : 0;
     if (colour >= 0 && colour < kMaxItemKinds) collected[colour] += credit;
     lastChainCells = uint8_t(walked);
 
@@ -337,7 +338,7 @@ void BoardRules::CommitChain() {
     slideSpeed = 8;
     lastChainMana = uint8_t(mana);
     if (mana > 0) {
-        effects.AddMagicPoints(mana);
+        effects_.AddMagicPoints(mana);
         manaTilesLeft -= mana;
     }
 
@@ -347,14 +348,14 @@ void BoardRules::CommitChain() {
     } else {
         chainScore = bonus + (J - 2) * J * (chests + 1);
     }
-    effects.AddScore(chainScore);
+    effects_.AddScore(chainScore);
 
     starsOnBoard -= chain.starCount;
     chain.starCount = 0;
     SetChainLength(0);
 
-    effects.OnChainCollapsed(boost, freeze, purge, goalDone);
-    if (iceBroken) effects.PlaySound(BoardSound::IceCrack);
+    effects_.OnChainCollapsed(boost, freeze, purge, goalDone);
+    if (iceBroken) effects_.PlaySound(BoardSound::kIceCrack);
 }
 
 bool BoardRules::PullItemsAlongChain(int i, int j) {
@@ -425,12 +426,12 @@ void BoardRules::AdvanceSlide(float dt) {
     UpdateFeatureAnimations(dt, true);
     if (slideProgress <= 1.0f) return;
     if (!PullItemsAlongChain(chain.startI, chain.startJ)) {
-        effects.PlaySound(BoardSound::Fall);
+        effects_.PlaySound(BoardSound::kFall);
         slideProgress = 0;
         FillCell(chain.startI, chain.startJ);
         return;
     }
-    effects.PlaySound(BoardSound::Land);
+    effects_.PlaySound(BoardSound::kLand);
     BoardCell& start = cells[chain.startI][chain.startJ];
     if (start.kind == CellEmpty) {
         FillCell(chain.startI, chain.startJ);
@@ -467,7 +468,7 @@ void BoardRules::FinishSlide() {
         for (int j = 0; j < kBoardSize; ++j) SettleCell(i, j);
     }
     SettleShields();
-    effects.OnBoardSettled();
+    effects_.OnBoardSettled();
     if (playState == PlayInactive || playState == PlayHelperPause) return;
     StartCritterStep();
 }
@@ -477,8 +478,8 @@ void BoardRules::UpdateOrbSweep() {
         if (int(timer * 34.0f) < 24) return;
         timer = 0;
         playState = PlayOrbRefill;
-        effects.PlaySound(BoardSound::Flash);
-        effects.ResetBands();
+        effects_.PlaySound(BoardSound::kFlash);
+        effects_.ResetBands();
         for (int i = 0; i < kBoardSize; ++i) {
             for (int j = 0; j < kBoardSize; ++j) {
                 BoardCell& c = cells[i][j];
@@ -509,6 +510,6 @@ void BoardRules::UpdateOrbSweep() {
         }
     }
     SettleShields();
-    effects.OnBoardSettled();
-    if (playState != PlayInactive) effects.OnMoveFinished(false);
+    effects_.OnBoardSettled();
+    if (playState != PlayInactive) effects_.OnMoveFinished(false);
 }

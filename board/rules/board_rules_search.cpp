@@ -80,7 +80,7 @@ bool BoardRules::FindMove() {
 
 bool BoardRules::CheckNoMoves() {
     if (FindMove()) return false;
-    effects.PlaySound(BoardSound::Nmm);
+    effects_.PlaySound(BoardSound::kNmm);
     return true;
 }
 

@@ -41,11 +41,11 @@ float BoardRules::SpellSpeedFactor(int spell) const {
 void BoardRules::CastSpell(int spell, std::optional<CellIndex> pointerCell) {
     if (playState != PlayWaiting || (spell != SpellSwap && spell != SpellReshuffle)) return;
     const int32_t cost = SpellCost(spell);
-    if (effects.MagicPoints() < cost) {
-        effects.PlaySound(BoardSound::Error);
+    if (effects_.MagicPoints() < cost) {
+        effects_.PlaySound(BoardSound::kError);
         return;
     }
-    effects.CountSpellCast();
+    effects_.CountSpellCast();
     CancelChain(false);
     SetChainLength(0);
     lastCellI = lastCellJ = -1;
@@ -55,18 +55,18 @@ void BoardRules::CastSpell(int spell, std::optional<CellIndex> pointerCell) {
         pickCount = 0;
         playState = PlaySwapPicking;
         CancelHint();
-        effects.SetSelectImageLoaded(true);
-        effects.PlaySound(BoardSound::Spell);
+        effects_.SetSelectImageLoaded(true);
+        effects_.PlaySound(BoardSound::kSpell);
         if (useWandWhilePicking) {
-            effects.SwapCursor();
+            effects_.SwapCursor();
             pickingCursorActive = 1;
         }
-        effects.HighlightSpell(SpellSwap, true);
+        effects_.HighlightSpell(SpellSwap, true);
         HandleSwapPicking({BoardMouseEvent::Motion, 0}, pointerCell);
         return;
     }
     CancelHint();
-    if (helperBusy) effects.ResetHelperToIdle();
+    if (helperBusy) effects_.ResetHelperToIdle();
     playState = PlayReshuffle;
     BuildCellOrder(CellOrderRandom, cellOrder);
     const auto movable = std::stable_partition(cellOrder.begin(), cellOrder.end(), [&](uint8_t v) {
@@ -77,9 +77,9 @@ void BoardRules::CastSpell(int spell, std::optional<CellIndex> pointerCell) {
     reshuffleFrame_ = 0;
     timer = 0;
     step = 0;
-    effects.AddMagicPoints(-cost);
-    effects.PlaySound(BoardSound::Spell);
-    effects.HighlightSpell(SpellReshuffle, true);
+    effects_.AddMagicPoints(-cost);
+    effects_.PlaySound(BoardSound::kSpell);
+    effects_.HighlightSpell(SpellReshuffle, true);
 }
 
 void BoardRules::ReleaseHover() {
@@ -92,10 +92,10 @@ void BoardRules::ReleaseHover() {
 
 void BoardRules::EndSwapPicking() {
     if (useWandWhilePicking) {
-        effects.SwapCursor();
+        effects_.SwapCursor();
         pickingCursorActive = 0;
     }
-    effects.SetSelectImageLoaded(false);
+    effects_.SetSelectImageLoaded(false);
 }
 
 void BoardRules::HandleSwapPicking(BoardMouseEvent event, std::optional<CellIndex> cell) {
@@ -120,12 +120,12 @@ void BoardRules::HandleSwapPicking(BoardMouseEvent event, std::optional<CellInde
     if (event.kind != BoardMouseEvent::ButtonDown) return;
     if (event.button == 1 && hoverI >= 0) {
         if (pickCount == 0) {
-            effects.PlaySound(BoardSound::Select);
+            effects_.PlaySound(BoardSound::kSelect);
             firstPickI = hoverI;
             firstPickJ = hoverJ;
             pickCount = 1;
             hoverSoundClock = 0.8f;
-            effects.DrawPickGradient(firstPickI, firstPickJ);
+            effects_.DrawPickGradient(firstPickI, firstPickJ);
             cells[firstPickI][firstPickJ].flags |= CellAnimated | CellInChain;
             hoverI = hoverJ = -1;
             boardChanged = true;
@@ -135,17 +135,17 @@ void BoardRules::HandleSwapPicking(BoardMouseEvent event, std::optional<CellInde
         timer = 0;
         playState = PlaySwapAnimation;
         EndSwapPicking();
-        effects.PlaySound(BoardSound::Flash);
-        if (helperBusy) effects.ResetHelperToIdle();
+        effects_.PlaySound(BoardSound::kFlash);
+        if (helperBusy) effects_.ResetHelperToIdle();
         for (const auto [i, j] : {CellIndex{firstPickI, firstPickJ}, CellIndex{hoverI, hoverJ}}) {
             BoardCell& c = cells[i][j];
             c.flags = uint8_t((c.flags & ~(CellInChain | CellAnimated)) | CellDirty);
             RedrawCell(i, j, false);
         }
-        effects.AddMagicPoints(-SpellCost(SpellSwap));
-        effects.ResetBands();
+        effects_.AddMagicPoints(-SpellCost(SpellSwap));
+        effects_.ResetBands();
     } else if (event.button == 3) {
-        effects.PlaySound(BoardSound::Tick);
+        effects_.PlaySound(BoardSound::kTick);
         EndSwapPicking();
         playState = PlayWaiting;
         for (int i = 0; i < kBoardSize; ++i) {
@@ -155,7 +155,7 @@ void BoardRules::HandleSwapPicking(BoardMouseEvent event, std::optional<CellInde
                 RedrawCell(i, j, true);
             }
         }
-        effects.ClearSpellHighlights();
+        effects_.ClearSpellHighlights();
         hoverI = hoverJ = -1;
         firstPickI = firstPickJ = -1;
         pickCount = 0;
@@ -176,8 +176,8 @@ void BoardRules::UpdateSwapAnimation() {
     const int i0 = firstPickI, j0 = firstPickJ, i1 = hoverI, j1 = hoverJ;
     ExchangeCells(i0, j0, i1, j1);
     playState = PlayWaiting;
-    effects.OnMoveFinished(true);
-    effects.ClearSpellHighlights();
+    effects_.OnMoveFinished(true);
+    effects_.ClearSpellHighlights();
     RedrawCell(i0, j0, true);
     RedrawCell(i1, j1, true);
     firstPickI = firstPickJ = -1;
@@ -205,17 +205,17 @@ void BoardRules::UpdateReshuffle() {
     while (step / 2 < pairs && (done || frame - step / 2 > 16)) {
         const CellIndex a = cellAt(step);
         const CellIndex b = cellAt(step + 1);
-        effects.RecordCellArea(a.i, a.j);
-        effects.RecordCellArea(b.i, b.j);
+        effects_.RecordCellArea(a.i, a.j);
+        effects_.RecordCellArea(b.i, b.j);
         step += 2;
     }
     if (frame / 8 > reshuffleFrame_ / 8 && frame + 35 < reshuffleLast) {
-        effects.PlaySound(BoardSound::Shuffle);
+        effects_.PlaySound(BoardSound::kShuffle);
     }
     reshuffleFrame_ = std::max(reshuffleFrame_, frame);
     if (!done) return;
     hintTimer = 4.0f;
     playState = PlayWaiting;
-    effects.OnMoveFinished(true);
-    effects.ClearSpellHighlights();
+    effects_.OnMoveFinished(true);
+    effects_.ClearSpellHighlights();
 }

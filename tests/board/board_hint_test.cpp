@@ -220,7 +220,7 @@ TEST_F(BoardHintTest, HintArrow) {
             }
         }
     }
-    EXPECT_EQ(fx.Count(BoardSound::Arrow), 0);
+    EXPECT_EQ(fx.Count(BoardSound::kArrow), 0);
 
     // The story's pointing arrow: emitted every frame, shown at most every 1.5 s.
     fx.particles.clear();
@@ -233,7 +233,7 @@ TEST_F(BoardHintTest, HintArrow) {
         arrows += fx.particles.size() > before;
     }
     EXPECT_EQ(arrows, 2);
-    EXPECT_EQ(fx.Count(BoardSound::Arrow), 2);
+    EXPECT_EQ(fx.Count(BoardSound::kArrow), 2);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(BoardSearchTest, NoMovesExactlyWhenTheExhaustiveSearchFindsNoChain) {
         fx.sounds.clear();
         const bool noMoves = rules.CheckNoMoves();
         ASSERT_EQ(noMoves, !chain) << "board " << n;
-        ASSERT_EQ(fx.Count(BoardSound::Nmm), noMoves ? 1 : 0);
+        ASSERT_EQ(fx.Count(BoardSound::kNmm), noMoves ? 1 : 0);
         ASSERT_EQ(rules.CheckNoMovesSilently(), noMoves);
         ASSERT_FALSE(AnyVisitedMark(rules));
         const bool orbMove = oracle.AnyOrbPair();
@@ -92,7 +92,7 @@ TEST(BoardSearchTest, SmallBoards) {
         SetBoard(rules, rows);
         rules.features = c.features;
         EXPECT_EQ(rules.CheckNoMoves(), c.noMoves);
-        EXPECT_EQ(fx.Count(BoardSound::Nmm), c.noMoves ? 1 : 0);
+        EXPECT_EQ(fx.Count(BoardSound::kNmm), c.noMoves ? 1 : 0);
         EXPECT_FALSE(AnyVisitedMark(rules));
         ChainOracle oracle(rules, kStepBudget);
         EXPECT_EQ(oracle.AnyChain(), !c.noMoves);

@@ -81,7 +81,7 @@ TEST_F(BoardSpellsTest, NotEnoughMagicPlaysTheErrorSoundOnly) {
     rules.CastSpell(SpellSwap, std::nullopt);
     rules.CastSpell(SpellReshuffle, std::nullopt);
     EXPECT_EQ(rules.playState, PlayWaiting);
-    EXPECT_EQ(fx.Count(BoardSound::Error), 2);
+    EXPECT_EQ(fx.Count(BoardSound::kError), 2);
     EXPECT_EQ(fx.spellsCast, 0);
     EXPECT_EQ(fx.staff, 29);
 
@@ -102,7 +102,7 @@ TEST_F(BoardSpellsTest, SwapPickingScript) {
     rules.CastSpell(SpellSwap, CellIndex{1, 0});  // the pointer rests on a shield
     EXPECT_EQ(rules.chain.startI, -1);
     EXPECT_EQ(rules.playState, PlaySwapPicking);
-    EXPECT_EQ(fx.Count(BoardSound::Spell), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kSpell), 1);
     EXPECT_TRUE(fx.selectImage);
     EXPECT_EQ(fx.cursorSwaps, 1);
     EXPECT_EQ(fx.highlights, std::vector<int>{SpellSwap});
@@ -136,7 +136,7 @@ TEST_F(BoardSpellsTest, SwapPickingScript) {
         rules.Update(0.02f);
         rules.UpdateDrawn();
     }
-    EXPECT_EQ(fx.Count(BoardSound::Hoover), 3);  // at once, after 0.8 s and 1.6 s
+    EXPECT_EQ(fx.Count(BoardSound::kHoover), 3);  // at once, after 0.8 s and 1.6 s
     EXPECT_EQ(fx.magic, 0);
 
     const Content first = ContentAt(0, 0);
@@ -169,7 +169,7 @@ TEST_F(BoardSpellsTest, RightButtonCancelCostsNothing) {
     EXPECT_EQ(rules.pickCount, 1);
     Press(3);
     EXPECT_EQ(rules.playState, PlayWaiting);
-    EXPECT_EQ(fx.Count(BoardSound::Tick), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kTick), 1);
     EXPECT_EQ(fx.staff, 100);
     EXPECT_EQ(fx.spellsCast, 1);
     EXPECT_EQ(fx.cursorSwaps, 2);
@@ -325,7 +325,7 @@ TEST_F(BoardSpellsTest, ReshuffleSoundEveryEightFramesWhileManyPairsRemain) {
     fx.sounds.clear();
     Frames(1.0f / 120);
     // Frames 8, 16, ..., 56 with F + 35 < 99.
-    EXPECT_EQ(fx.Count(BoardSound::Shuffle), 7);
+    EXPECT_EQ(fx.Count(BoardSound::kShuffle), 7);
 }
 
 TEST(CellOrderTest, Patterns) {
