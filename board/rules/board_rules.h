@@ -258,6 +258,8 @@ class BoardRules {
     int CommitOrbPair(int bonus);
 
     bool FindMove();
+    template <GroupSearch kSearch>
+    int SearchGroupFor(int i, int j, bool starSeen);
     void ClearHintMarks();
     void ReleaseHover();
     void EndSwapPicking();

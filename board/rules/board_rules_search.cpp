@@ -11,26 +11,33 @@ constexpr int kNeighbourDj[4] = {0, 0, 1, -1};
 }  // namespace
 
 int BoardRules::SearchGroup(int i, int j, bool starSeen, GroupSearch search) {
+    return search == GroupSearch::kHint ? SearchGroupFor<GroupSearch::kHint>(i, j, starSeen)
+                                        : SearchGroupFor<GroupSearch::kMove>(i, j, starSeen);
+}
+
+// One copy per search, so that the move search after every settled move pays for no
+// choice between marks in its inner loop.
+template <BoardRules::GroupSearch kSearch>
+int BoardRules::SearchGroupFor(int i, int j, bool starSeen) {
+    constexpr bool kHint = kSearch == GroupSearch::kHint;
+    constexpr uint8_t kMark = kHint ? CellHintMark : CellVisited;
     BoardCell& c = cells[i][j];
     const CellKindTraits& traits = TraitsOf(c.kind);
-    const bool hint = search == GroupSearch::kHint;
-    const uint8_t mark = hint ? CellHintMark : CellVisited;
-    int8_t& colour = hint ? hintColour : searchColour;
-    if (!traits.canJoin || (c.flags & mark) || c.kind == CellMagicOrb ||
+    int8_t& colour = kHint ? hintColour : searchColour;
+    if (!traits.canJoin || (c.flags & kMark) || c.kind == CellMagicOrb ||
         (starSeen && c.kind == CellPowerStar) ||
         (traits.matchesColour && colour != -1 && c.colour != uint8_t(colour))) {
         return 0;
     }
     if (colour == -1 && traits.matchesColour) colour = int8_t(c.colour);
-    if (hint) hintWave = int8_t(std::min(int(hintWave), i - j + 9));
-    c.flags |= mark;
+    if constexpr (kHint) hintWave = int8_t(std::min(int(hintWave), i - j + 9));
+    c.flags |= kMark;
     const bool star = starSeen || c.kind == CellPowerStar;
     int best = 0;
-    for (int n = 0; n < 4; ++n) {
-        const int ni = i + kNeighbourDi[n];
-        const int nj = j + kNeighbourDj[n];
-        if (OnBoard(ni, nj)) best = std::max(best, SearchGroup(ni, nj, star, search));
-    }
+    if (i + 1 < kBoardSize) best = std::max(best, SearchGroupFor<kSearch>(i + 1, j, star));
+    if (i > 0) best = std::max(best, SearchGroupFor<kSearch>(i - 1, j, star));
+    if (j + 1 < kBoardSize) best = std::max(best, SearchGroupFor<kSearch>(i, j + 1, star));
+    if (j > 0) best = std::max(best, SearchGroupFor<kSearch>(i, j - 1, star));
     return best + 1;
 }
 
@@ -50,7 +57,7 @@ bool BoardRules::FindMove() {
                 const int ni = i + kNeighbourDi[n];
                 const int nj = j + kNeighbourDj[n];
                 if (!OnBoard(ni, nj)) continue;
-                const int r = SearchGroup(ni, nj, star, GroupSearch::kMove);
+                const int r = SearchGroupFor<GroupSearch::kMove>(ni, nj, star);
                 // A branch that found no colour at all counts for nothing.
                 if (searchColour != -1) best = std::max(best, r);
                 searchColour = startColour;
