@@ -48,7 +48,7 @@ inline void BuildStandInData(const std::filesystem::path& folder,
     BuildStandInFiles(folder, pieces);
     for (int i = 0; i < kArtConversionCount; ++i) {
         if (!std::filesystem::exists(ResolveGamePath(ArtSourcePath(i)))) continue;
-        CreateParentDirectories(ArtOutputPath(i));
+        ASSERT_TRUE(CreateParentDirectories(ArtOutputPath(i)));
         ASSERT_TRUE(UnpackArtFile(i)) << ArtSourcePath(i);
     }
     std::ofstream(folder / kUnpackFlagFile) << "DONE";
