@@ -3,10 +3,11 @@
 // instruction set include this, inside their target region, after defining their Ops V:
 //   Vec, kLanes: the register and how many 32-bit pixels it holds;
 //   Load, Store (unaligned), Splat (32-bit lanes), Splat16 (16-bit lanes);
-//   Equal32 (lane masks), AllSet (every lane of a mask set), Select (mask ? a : b);
+//   Equal32 (lane masks), AllSet, NoneSet (every lane or no lane of a mask set),
+//   Select (mask ? a : b);
 //   Low16, High16 (bytes of the low or high half widened to 16 bits), Pack16 (back to
 //   bytes, saturating), Mul16, Add16, Sub16, Shr8 (16-bit lanes), Alpha16 (each pixel's
-//   top 16-bit lane copied to its four lanes), AddSat8 (bytes, saturating);
+//   top 16-bit lane, a widened byte, copied to its four lanes), AddSat8 (bytes, saturating);
 //   Reorder(from): moves byte from[k] of each pixel to byte k.
 // Bitwise &, | and ~ act on Vec directly.
 //
@@ -117,7 +118,7 @@ struct MaskedCopyOp {
         if (kKeyed) {
             const Vec skip = V::Equal32(sv, key);
             if (V::AllSet(skip)) return false;
-            if (!V::AllSet(~skip)) *out = V::Select(skip, V::Load(d), *out);
+            if (!V::NoneSet(skip)) *out = V::Select(skip, V::Load(d), *out);
         }
         return true;
     }
