@@ -27,6 +27,8 @@ struct Avx2 {
     static Vec Equal32(Vec a, Vec b) { return _mm256_cmpeq_epi32(a, b); }
     static bool AllSet(Vec m) { return _mm256_movemask_epi8(m) == -1; }
     static bool NoneSet(Vec m) { return _mm256_movemask_epi8(m) == 0; }
+    static bool NoBits(Vec v, Vec m) { return _mm256_testz_si256(v, m); }
+    static bool AllBits(Vec v, Vec m) { return _mm256_testc_si256(v, m); }
     static Vec Select(Vec m, Vec a, Vec b) { return _mm256_blendv_epi8(b, a, m); }
     static Vec Low16(Vec v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
     static Vec High16(Vec v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
