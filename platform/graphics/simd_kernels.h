@@ -42,7 +42,8 @@ void RunRows(BlitInfo* info, const Op& op) {
     const int lastX = (w - kLanes) * 4;
     const uint8_t* s = info->srcPixels;
     uint8_t* d = info->dstPixels;
-    for (int y = 0; y < info->dstH; ++y) {
+    const int h = info->dstH, srcSkip = info->srcSkip, dstSkip = info->dstSkip;
+    for (int y = 0; y < h; ++y) {
         Vec tail = V::Splat(0);
         const bool storeTail = ragged && op(s + lastX, d + lastX, &tail);
         int x = 0;
@@ -51,8 +52,8 @@ void RunRows(BlitInfo* info, const Op& op) {
             if (op(s, d, &out)) V::Store(d, out);
         }
         if (storeTail) V::Store(d - 4 * x + lastX, tail);
-        s += 4 * (w - x) + info->srcSkip;
-        d += 4 * (w - x) + info->dstSkip;
+        s += 4 * (w - x) + srcSkip;
+        d += 4 * (w - x) + dstSkip;
     }
 }
 
