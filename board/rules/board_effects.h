@@ -73,6 +73,18 @@ class BoardEffects : public ParticleSink {
     // A refill has put new content into the cell (called after the cell holds it).
     virtual void CellFilled(int /*i*/, int /*j*/) {}
 
+    // Spells: the magic staff's current points (of the player to move in a duel), the spell
+    // book's highlights, the helper imp, the picking cursor, the profile's count of spells
+    // cast, the select image that lives while picking and the gradient on the first pick.
+    virtual int32_t MagicPoints() { return 0; }
+    virtual void HighlightSpell(int /*spell*/, bool /*on*/) {}
+    virtual void ClearSpellHighlights() {}
+    virtual void ResetHelperToIdle() {}
+    virtual void SwapCursor() {}
+    virtual void CountSpellCast() {}
+    virtual void SetSelectImageLoaded(bool /*loaded*/) {}
+    virtual void DrawPickGradient(int /*i*/, int /*j*/) {}
+
     // The level screens' hooks.
     virtual void OnChainCollapsed(bool /*boost*/, bool /*freeze*/, bool /*purge*/,
                                   int /*goalDone*/) {}

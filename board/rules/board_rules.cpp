@@ -108,7 +108,14 @@ void BoardRules::Update(float dt) {
         case PlayWaiting:
         case PlayHelperPause:
             arrowFade += 5.0f * dt;
+            if (playState == PlayWaiting) UpdateHint(dt);
             UpdateFeatureAnimations(dt, true);
+            break;
+        case PlaySwapAnimation:
+            timer += dt * SpellSpeedFactor(SpellSwap);
+            break;
+        case PlayReshuffle:
+            timer += dt * SpellSpeedFactor(SpellReshuffle);
             break;
         case PlaySlide:
             AdvanceSlide(dt);
@@ -151,5 +158,15 @@ void BoardRules::UpdateDrawn() {
         UpdateOrbSweep();
     } else if (playState == PlayFreezing) {
         UpdateFreezing();
+    } else if (playState == PlaySwapPicking) {
+        // The picked cell hums while the second is chosen.
+        if (pickCount == 1 && hoverSoundClock > 0.8f) {
+            hoverSoundClock = 0;
+            effects_.PlaySound(BoardSound::kHoover);
+        }
+    } else if (playState == PlaySwapAnimation) {
+        UpdateSwapAnimation();
+    } else if (playState == PlayReshuffle) {
+        UpdateReshuffle();
     }
 }
