@@ -43,7 +43,7 @@ inline void BuildStandInData(const std::filesystem::path& folder,
 
     for (int i = 0; i < kArtConversionCount; ++i) {
         if (!std::filesystem::exists(ResolveGamePath(ArtSourcePath(i)))) continue;
-        CreateParentDirectories(ArtOutputPath(i));
+        ASSERT_TRUE(CreateParentDirectories(ArtOutputPath(i))) << ArtOutputPath(i);
         ASSERT_TRUE(UnpackArtFile(i)) << ArtSourcePath(i);
     }
     std::ofstream(folder / kUnpackFlagFile) << "DONE";
