@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include "platform/graphics/blit_fast.h"
+#include "platform/graphics/effect_rows.h"
 #include "platform/graphics/pixel_format.h"
 #include "platform/graphics/simd_target.h"
 
@@ -36,6 +37,7 @@ struct Avx2 {
     static Vec Alpha16(Vec v) {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xff), 0xff);
     }
+    static Vec AddSat8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
 
     class Reorder {
       public:

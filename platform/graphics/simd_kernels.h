@@ -6,7 +6,7 @@
 //   Equal32 (lane masks), AllSet (every lane of a mask set), Select (mask ? a : b);
 //   Low16, High16 (bytes of the low or high half widened to 16 bits), Pack16 (back to
 //   bytes, saturating), Mul16, Add16, Sub16, Shr8 (16-bit lanes), Alpha16 (each pixel's
-//   top 16-bit lane copied to its four lanes);
+//   top 16-bit lane copied to its four lanes), AddSat8 (bytes, saturating);
 //   Reorder(from): moves byte from[k] of each pixel to byte k.
 // Bitwise &, | and ~ act on Vec directly.
 //
@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "platform/graphics/blit_fast.h"
+#include "platform/graphics/effect_rows.h"
 #include "platform/graphics/fast_kernels.h"
 #include "platform/graphics/pixel_format.h"
 
@@ -111,12 +112,12 @@ struct MaskedCopyOp {
     bool operator()(const uint8_t* s, const uint8_t* d, Vec* out) const {
         const Vec sv = V::Load(s);
         *out = (sv & keep) | extra;
+        // Keyed surrounds and drawn interiors come in runs: a whole vector of either needs
+        // neither the destination nor the select.
         if (kKeyed) {
-            // One branch only, on whole keyed vectors: single keyed pixels come and go
-            // too irregularly to predict.
             const Vec skip = V::Equal32(sv, key);
             if (V::AllSet(skip)) return false;
-            *out = V::Select(skip, V::Load(d), *out);
+            if (!V::AllSet(~skip)) *out = V::Select(skip, V::Load(d), *out);
         }
         return true;
     }
@@ -166,6 +167,55 @@ struct PerPixelAlphaOp {
 };
 
 template <class V>
+struct BrightnessOp {
+    using Vec = typename V::Vec;
+    Vec weight;
+    int plainWeight;
+    bool operator()(const uint8_t* s, const uint8_t* d, Vec* out) const {
+        const Vec top = V::Splat(0xff000000u);
+        const Vec sv = V::Load(s);
+        const Vec scaled = V::Pack16(V::Shr8(V::Mul16(V::Low16(sv), weight)),
+                                     V::Shr8(V::Mul16(V::High16(sv), weight)));
+        *out = (scaled & ~top) | (V::Load(d) & top);
+        return true;
+    }
+    void Plain(BlitInfo* rows) const { BrightnessRowsReference(rows, plainWeight); }
+};
+
+template <class V>
+struct AlphaScaledOp {
+    using Vec = typename V::Vec;
+    Vec weight;
+    int plainWeight;
+    // One half of the pixels in 16-bit lanes: m x w >> 8 plus t x (255 - w) >> 8, which
+    // stays below 255, with w = alpha x weight >> 8.
+    Vec Half(Vec m16, Vec t16) const {
+        const Vec w16 = V::Shr8(V::Mul16(V::Alpha16(m16), weight));
+        return V::Add16(V::Shr8(V::Mul16(m16, w16)),
+                        V::Shr8(V::Mul16(t16, V::Sub16(V::Splat16(255), w16))));
+    }
+    bool operator()(const uint8_t* s, const uint8_t* d, Vec* out) const {
+        const Vec top = V::Splat(0xff000000u);
+        const Vec mv = V::Load(s), tv = V::Load(d);
+        const Vec mixed =
+            V::Pack16(Half(V::Low16(mv), V::Low16(tv)), Half(V::High16(mv), V::High16(tv)));
+        *out = (mixed & ~top) | (tv & top);
+        return true;
+    }
+    void Plain(BlitInfo* rows) const { AlphaScaledRowsReference(rows, plainWeight); }
+};
+
+template <class V>
+struct AdditiveOp {
+    using Vec = typename V::Vec;
+    bool operator()(const uint8_t* s, const uint8_t* d, Vec* out) const {
+        *out = V::AddSat8(V::Load(d), V::Load(s) & V::Splat(0x00ffffff));
+        return true;
+    }
+    void Plain(BlitInfo* rows) const { AdditiveRowsReference(rows); }
+};
+
+template <class V>
 typename V::Reorder SourceToDestination(const BlitInfo* info) {
     const PixelFormat* sf = info->srcFormat;
     const PixelFormat* df = info->dstFormat;
@@ -211,6 +261,21 @@ void MaskedCopy(BlitInfo* info) {
 }
 
 template <class V>
+void BrightnessRows(BlitInfo* rows, int weight) {
+    RunRows<V>(rows, BrightnessOp<V>{V::Splat16(weight), weight});
+}
+
+template <class V>
+void AlphaScaledRows(BlitInfo* rows, int weight) {
+    RunRows<V>(rows, AlphaScaledOp<V>{V::Splat16(weight), weight});
+}
+
+template <class V>
+void AdditiveRows(BlitInfo* rows) {
+    RunRows<V>(rows, AdditiveOp<V>{});
+}
+
+template <class V>
 constexpr FastKernels MakeFastKernels(const char* name) {
     return FastKernels{name,
                        ArgbBlend<V>,
@@ -218,7 +283,10 @@ constexpr FastKernels MakeFastKernels(const char* name) {
                        PerPixelAlpha<V>,
                        KeyedConstantAlpha<V>,
                        MaskedCopy<V, false>,
-                       MaskedCopy<V, true>};
+                       MaskedCopy<V, true>,
+                       BrightnessRows<V>,
+                       AlphaScaledRows<V>,
+                       AdditiveRows<V>};
 }
 
 }  // namespace

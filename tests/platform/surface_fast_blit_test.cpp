@@ -8,6 +8,7 @@
 #include "platform/graphics/blit.h"
 #include "platform/graphics/blit_fast.h"
 #include "platform/graphics/fast_kernels.h"
+#include "platform/graphics/pixel_effects.h"
 #include "tests/platform/surface_fixtures.h"
 
 namespace {
@@ -119,6 +120,46 @@ TEST(FastBlit, MatchesReferenceBitForBit) {
                 BlitWith(src.get(), &from, b.get(), at, v.reference, v.blitter);
                 ASSERT_EQ(std::memcmp(a->pixels, b->pixels, size_t(a->pitch) * 10), 0)
                     << "trial " << trial << " size " << w << "x" << h;
+            }
+        }
+}
+
+// The per-frame effects on each vector set against their plain forms, on random pixels,
+// image sizes and placements partly off the target, and drawn onto themselves in place.
+TEST(FastEffects, MatchReferenceBitForBit) {
+    using Effect = void (*)(Surface * target, Surface * image, int x, int y, int c);
+    struct Case {
+        const char* name;
+        Effect fast, plain;
+    };
+    const Case cases[] = {
+        {"brightness", [](Surface* t, Surface* m, int, int, int c) { CopyWithBrightness(m, t, c); },
+         [](Surface* t, Surface* m, int, int, int c) { CopyWithBrightnessReference(m, t, c); }},
+        {"alpha scaled", BlitAlphaScaled, BlitAlphaScaledReference},
+        {"additive", [](Surface* t, Surface* m, int x, int y, int) { BlitAdditive(t, m, x, y); },
+         [](Surface* t, Surface* m, int x, int y, int) { BlitAdditiveReference(t, m, x, y); }},
+    };
+    std::mt19937 random(4321);
+    for (const FastKernels* kernels : KernelSets())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kernels->name) + " " + c.name);
+            const KernelsInUse use(kernels);
+            for (int trial = 0; trial < 300; ++trial) {
+                const bool inPlace = trial % 10 == 0;
+                const int w = 1 + random() % 45, h = 1 + random() % 7;
+                SurfacePtr image = MakeArgb(w, h);
+                RandomPixels(image.get(), random, 0);
+                SurfacePtr a = inPlace ? MakeArgb(w, h) : MakeScreenLike(50, 10);
+                SurfacePtr b = inPlace ? MakeArgb(w, h) : MakeScreenLike(50, 10);
+                RandomPixels(a.get(), random, 0);
+                std::memcpy(b->pixels, a->pixels, size_t(a->pitch) * a->h);
+                const int x = inPlace ? 0 : int(random() % 60) - 10;
+                const int y = inPlace ? 0 : int(random() % 14) - 3;
+                const int weight = int(random() % 512);  // the effects use the low 8 bits
+                c.fast(a.get(), inPlace ? a.get() : image.get(), x, y, weight);
+                c.plain(b.get(), inPlace ? b.get() : image.get(), x, y, weight);
+                ASSERT_EQ(std::memcmp(a->pixels, b->pixels, size_t(a->pitch) * a->h), 0)
+                    << "trial " << trial << " size " << w << "x" << h << " at " << x << "," << y;
             }
         }
 }
