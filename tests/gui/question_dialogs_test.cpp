@@ -308,11 +308,13 @@ TEST_F(HelpDialogs, APageChangeShowsThePageAndButtonsAndKeepsTheBorder) {
         for (int x = 0; x < 800; ++x) {
             if (!onButton(x, y) && GetSurfacePixel(image, x, y) != first[size_t(y) * 800 + x]) {
                 ++differs;
-                minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+                minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x),
+                maxY = std::max(maxY, y);
             }
         }
     }
-    EXPECT_EQ(differs, 0) << minX << " " << minY << " " << maxX << " " << maxY << " left " << d->left << " top " << d->top;
+    EXPECT_EQ(differs, 0) << minX << " " << minY << " " << maxX << " " << maxY << " left "
+                          << d->left << " top " << d->top;
 }
 
 }  // namespace
