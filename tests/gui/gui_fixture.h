@@ -85,7 +85,7 @@ inline std::filesystem::path StandInDataFolder() {
     {
         ScopedWorkingDirectory cwd(building);
         // Names whose source is not in this part of the set are simply not converted.
-        for (int i = 0; i < kArtConversionCount; ++i) UnpackArtFile(i);
+        for (int i = 0; i < kArtConversionCount; ++i) (void)UnpackArtFile(i);
     }
     std::error_code error;
     fs::rename(building, folder, error);

@@ -1,6 +1,7 @@
 // The real window under an X server (scripts/test.sh starts Xvfb and names it in
 // QUILLORA_TEST_DISPLAY): what is presented is read back from the server, and the pointer
 // and keyboard are driven with xdotool.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/graphics/surface.h"
 #include "platform/host/clock.h"
 #include "platform/host/sdl/sdl_display_host.h"
+#include "platform/host/virtual_key.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -275,17 +277,103 @@ TEST(FullScreenPointer, MapsToThePictureThePixelShowsAndThePictureKeepsItsAspect
             << c.p << " of " << c.shown << " from " << c.offset;
 }
 
+// Every SDL key with a virtual-key code gets it; the rest give 0 and no event.
+TEST(SdlKeyMap, GivesEachKeyItsVirtualKeyCode) {
+    struct Case {
+        int key, scancode, modifiers, vk;
+    };
+    const int us = KMOD_NUM;  // num lock on, as most keyboards start
+    const Case cases[] = {
+        {SDLK_a, SDL_SCANCODE_A, us, 'A'},
+        {SDLK_z, SDL_SCANCODE_Y, us, 'Z'},  // a German layout: the letter, not the place
+        {0x444, SDL_SCANCODE_A, us, 'A'},   // a Cyrillic letter: by its place
+        {SDLK_0, SDL_SCANCODE_0, us, '0'},
+        {SDLK_TAB, SDL_SCANCODE_TAB, us, VkTab},
+        {SDLK_DELETE, SDL_SCANCODE_DELETE, us, VkDelete},
+        {SDLK_INSERT, SDL_SCANCODE_INSERT, us, VkInsert},
+        {SDLK_HOME, SDL_SCANCODE_HOME, us, VkHome},
+        {SDLK_END, SDL_SCANCODE_END, us, VkEnd},
+        {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, us, VkPrior},
+        {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, us, VkNext},
+        {SDLK_PAUSE, SDL_SCANCODE_PAUSE, us, VkPause},
+        {SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, us, VkCapital},
+        {SDLK_NUMLOCKCLEAR, SDL_SCANCODE_NUMLOCKCLEAR, us, VkNumLock},
+        {SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK, us, VkScroll},
+        {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, us, VkSnapshot},
+        {SDLK_LGUI, SDL_SCANCODE_LGUI, us, VkLWin},
+        {SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, us, VkApps},
+        {SDLK_RALT, SDL_SCANCODE_RALT, us, VkMenu},
+        {SDLK_RCTRL, SDL_SCANCODE_RCTRL, us, VkControl},
+        {SDLK_F12, SDL_SCANCODE_F12, us, VkF1 + 11},
+        {SDLK_F13, SDL_SCANCODE_F13, us, VkF13},
+        {SDLK_F24, SDL_SCANCODE_F24, us, VkF13 + 11},
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, us, VkNumpad0 + 7},
+        {SDLK_KP_0, SDL_SCANCODE_KP_0, us, VkNumpad0},
+        {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, us, VkDecimal},
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NONE, VkHome},
+        {SDLK_KP_5, SDL_SCANCODE_KP_5, KMOD_NONE, VkClear},
+        {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NONE, VkDelete},
+        {SDLK_KP_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY, KMOD_NONE, VkMultiply},
+        {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, us, VkAdd},
+        {SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, us, VkSubtract},
+        {SDLK_KP_DIVIDE, SDL_SCANCODE_KP_DIVIDE, us, VkDivide},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, us, VkReturn},
+        {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, us, VkOem1},
+        {SDLK_EQUALS, SDL_SCANCODE_EQUALS, us, VkOemPlus},
+        {SDLK_PLUS, SDL_SCANCODE_RIGHTBRACKET, us, VkOemPlus},
+        {SDLK_MINUS, SDL_SCANCODE_MINUS, us, VkOemMinus},
+        {SDLK_SLASH, SDL_SCANCODE_SLASH, us, VkOem2},
+        {SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, us, VkOem3},
+        {SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, us, VkOem7},
+        {0xfc, SDL_SCANCODE_LEFTBRACKET, us, VkOem4},  // a layout's own letter by its place
+        {SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH, us, VkOem102},
+        {SDLK_AUDIOMUTE, SDL_SCANCODE_AUDIOMUTE, us, VkVolumeMute},
+        {SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, us, VkVolumeUp},
+        {SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, us, VkMediaPlayPause},
+        {SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, us, VkBrowserBack},
+        {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, us, 0},
+        {SDLK_MODE, SDL_SCANCODE_MODE, us, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VirtualKeyFromSdl(c.key, c.scancode, c.modifiers), c.vk)
+            << SDL_GetScancodeName(SDL_Scancode(c.scancode)) << " / key " << c.key;
+}
+
 TEST_F(RealWindow, KeysArriveAsVirtualKeyCodes) {
     FocusWindow();
-    Xdotool("key --delay 20 a 7 space Return Escape BackSpace shift+b Left F5 ctrl+Up");
+    Xdotool(
+        "key --delay 20 a 7 space Return Escape BackSpace shift+b Left F5 ctrl+Up Tab Delete "
+        "Home Page_Up Pause");
     int ups = 0;
     auto got = CollectUntil(
-        10000, [&ups](const InputEvent& e) { return e.kind == EventKeyUp && ++ups == 12; });
+        10000, [&ups](const InputEvent& e) { return e.kind == EventKeyUp && ++ups == 17; });
     std::vector<int> downs;
     for (const InputEvent& e : Only(got, EventKeyDown)) downs.push_back(e.key.key);
     EXPECT_EQ(downs, (std::vector<int>{'A', '7', VkSpace, VkReturn, VkEscape, VkBack, VkShift, 'B',
-                                       VkLeft, VkF1 + 4, VkControl, VkUp}));
+                                       VkLeft, VkF1 + 4, VkControl, VkUp, VkTab, VkDelete, VkHome,
+                                       VkPrior, VkPause}));
     EXPECT_EQ(Only(got, EventKeyUp).size(), downs.size());
+}
+
+// The keypad follows num lock, and a key is released under the code it went down with,
+// so that its release ends the key repeat even when num lock changed while it was held.
+TEST_F(RealWindow, AKeypadKeyIsReleasedAsItWasPressed) {
+    FocusWindow();
+    Xdotool("keydown KP_Home");
+    Xdotool("key Num_Lock");
+    Xdotool("keyup KP_Home");
+    Xdotool("key KP_Home");
+    Xdotool("key Num_Lock");
+    int ups = 0;
+    auto got = CollectUntil(
+        5000, [&ups](const InputEvent& e) { return e.kind == EventKeyUp && ++ups == 4; });
+    std::vector<std::string> seen;
+    for (const Timed& t : got) {
+        if (t.event.kind == EventKeyDown) seen.push_back("down " + std::to_string(t.event.key.key));
+        if (t.event.kind == EventKeyUp) seen.push_back("up " + std::to_string(t.event.key.key));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 36", "down 144", "up 144", "up 36", "down 103",
+                                              "up 103", "down 144", "up 144"}));
 }
 
 TEST_F(RealWindow, AHeldKeyGivesOneKeyDownThenRepeats) {

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/profile/player_profile.h"
 #include "shell/profile/profile_store.h"
 #include "tests/shell/save_folder_fixture.h"
+#include "tests/support/fuzz_seeds.h"
 #include "tests/support/temp_dir.h"
 
 using ::testing::Each;
@@ -494,20 +496,25 @@ TEST_F(SettingsFileTest, ASaveIntoAFolderThatCannotBeMadeFails) {
     EXPECT_EQ(SaveSettingsAndProfiles(), 0);
 }
 
-// Valid files of both layouts as starting points for the loader's fuzz target.
-TEST_F(SettingsFileTest, WritesSeedsForTheFuzzTarget) {
-    const std::filesystem::path seeds =
-        std::filesystem::path(QUILLORA_BINARY_DIR) / "fuzz-corpus" / "settings_file_fuzz";
-    std::filesystem::create_directories(seeds);
-    WriteFileBytes(seeds / "empty_store", NewLayoutFile({.current = -1}, {}));
-    WriteFileBytes(seeds / "two_profiles",
-                   NewLayoutFile({.current = 1}, {Played("Ann", 5), MakeNewProfile("Bo", false)}));
-    WriteFileBytes(seeds / "unlocked", NewLayoutFile({.fullscreen = 7, .current = 0},
-                                                     {MakeNewProfile("7lotus845", true)}));
+// The fuzz target's committed seeds are these files of both layouts, byte for byte: a
+// change of the layout shows here and the seeds are written anew from the same records.
+TEST_F(SettingsFileTest, FuzzSeedsAreFilesOfBothLayouts) {
     Bytes old = HeaderBytes({.current = 0, .count = 1});
     AppendRecord(&old, Played("Old", 3), 268);
-    WriteFileBytes(seeds / "old_layout_one_profile", old);
-    EXPECT_TRUE(std::filesystem::exists(seeds / "two_profiles"));
+    const std::vector<std::pair<std::string, Bytes>> expected = {
+        {"seed_empty_store", NewLayoutFile({.current = -1}, {})},
+        {"seed_old_layout_one_profile", old},
+        {"seed_two_profiles",
+         NewLayoutFile({.current = 1}, {Played("Ann", 5), MakeNewProfile("Bo", false)})},
+        {"seed_unlocked",
+         NewLayoutFile({.fullscreen = 7, .current = 0}, {MakeNewProfile("7lotus845", true)})},
+    };
+    const auto seeds = FuzzSeeds("settings_file_fuzz");
+    ASSERT_EQ(seeds.size(), expected.size());
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        EXPECT_EQ(seeds[i].filename(), expected[i].first);
+        EXPECT_EQ(ReadFileBytes(seeds[i]), expected[i].second) << seeds[i];
+    }
 }
 
 }  // namespace

@@ -388,7 +388,7 @@ void SdlDisplayHost::PumpMessages(void (*dispatch)(const WindowMessage&)) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                m.key = VirtualKeyFromSdl(e.key.keysym.sym);
+                m.key = HeldKeyCode(e.key);
                 if (!m.key) break;
                 m.kind = e.type == SDL_KEYDOWN ? WindowMessage::KeyDown : WindowMessage::KeyUp;
                 m.repeat = e.key.repeat != 0;
@@ -417,6 +417,19 @@ void SdlDisplayHost::PumpMessages(void (*dispatch)(const WindowMessage&)) {
         if (!window_) return;
     }
     for (const WindowMessage& release : heldReleases) dispatch(release);
+}
+
+uint8_t SdlDisplayHost::HeldKeyCode(const SDL_KeyboardEvent& key) {
+    const int scancode = key.keysym.scancode;
+    const bool known = scancode >= 0 && scancode < int(sizeof heldKeys_);
+    if (key.type == SDL_KEYUP && known && heldKeys_[scancode]) {
+        const uint8_t vk = heldKeys_[scancode];
+        heldKeys_[scancode] = 0;
+        return vk;
+    }
+    const uint8_t vk = VirtualKeyFromSdl(key.keysym.sym, scancode, key.keysym.mod);
+    if (key.type == SDL_KEYDOWN && known) heldKeys_[scancode] = vk;
+    return vk;
 }
 
 // A window manager on X11 announces itself on the root window; without one (a bare X
