@@ -163,13 +163,13 @@ void BoardRules::UpdateScorePreview() {
         return;
     }
     int chests = 0;
-    int steps = 0;
-    for (int i = chain.startI, j = chain.startJ; OnBoard(i, j) && steps < 100; ++steps) {
+    int i = chain.startI;
+    int j = chain.startJ;
+    for (int n = chain.length; n > 0 && unsigned(i) < 10u && unsigned(j) < 10u; --n) {
         const BoardCell& c = cells[i][j];
-        if (c.kind == CellTreasure) ++chests;
-        const int ni = c.nextI;
+        chests += c.kind == CellTreasure;
+        i = c.nextI;
         j = c.nextJ;
-        i = ni;
     }
     const int n = chain.length;
     chainScorePreview = n * (n + 1) / 2 * (chests + 1);

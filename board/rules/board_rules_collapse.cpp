@@ -358,35 +358,60 @@ void BoardRules::CommitChain() {
 }
 
 bool BoardRules::PullItemsAlongChain(int i, int j) {
-    BoardCell& c = cells[i][j];
-    const int si = c.nextI;
-    const int sj = c.nextJ;
-    if (!OnBoard(si, sj)) {
-        if (c.kind == CellCritter) {
-            // The critter walking off the board.
-            c.nextI = c.nextJ = -1;
-            c.kind = CellEmpty;
-            chain.endI = int8_t(i);
-            chain.endJ = int8_t(j);
-            if (critterI == i && critterJ == j) critterI = critterJ = -1;
-        }
-        return true;
+    // The path from (i, j) to its last cell on the board, then each cell from the tail
+    // back, as a recursion along the links would visit them. A path never holds more than
+    // the board's cells, so a broken path cannot run away.
+    int8_t pathI[kBoardSize * kBoardSize];
+    int8_t pathJ[kBoardSize * kBoardSize];
+    int n = 0;
+    for (int ci = i, cj = j; n < kBoardSize * kBoardSize;) {
+        pathI[n] = int8_t(ci);
+        pathJ[n] = int8_t(cj);
+        ++n;
+        const BoardCell& c = cells[ci][cj];
+        if (!OnBoard(c.nextI, c.nextJ)) break;
+        ci = c.nextI;
+        cj = c.nextJ;
     }
-    const bool r = PullItemsAlongChain(si, sj);
-    BoardCell& s = cells[si][sj];
-    if (s.kind != CellEmpty) return true;
-    if (c.kind == CellEmpty) return false;
-    s.kind = c.kind;
-    s.colour = c.colour;
-    s.sub = c.sub;
-    s.powerMoves = c.powerMoves;
-    c.kind = CellEmpty;
-    if (si == chain.endI && sj == chain.endJ) {
-        s.flags = uint8_t((s.flags & ~CellAnimated) | CellDirty);
-        RedrawCell(si, sj, true);
-        c.nextI = c.nextJ = -1;
-        chain.endI = int8_t(i);
-        chain.endJ = int8_t(j);
+    const int ti = pathI[n - 1];
+    const int tj = pathJ[n - 1];
+    BoardCell& tail = cells[ti][tj];
+    bool r = true;
+    if (!OnBoard(tail.nextI, tail.nextJ) && tail.kind == CellCritter) {
+        // The critter walking off the board.
+        tail.nextI = tail.nextJ = -1;
+        tail.kind = CellEmpty;
+        chain.endI = int8_t(ti);
+        chain.endJ = int8_t(tj);
+        if (critterI == ti && critterJ == tj) critterI = critterJ = -1;
+    }
+    for (int k = n - 2; k >= 0; --k) {
+        const int ci = pathI[k];
+        const int cj = pathJ[k];
+        const int si = pathI[k + 1];
+        const int sj = pathJ[k + 1];
+        BoardCell& c = cells[ci][cj];
+        BoardCell& s = cells[si][sj];
+        if (s.kind != CellEmpty) {
+            r = true;
+            continue;
+        }
+        if (c.kind == CellEmpty) {
+            r = false;
+            continue;
+        }
+        s.kind = c.kind;
+        s.colour = c.colour;
+        s.sub = c.sub;
+        s.powerMoves = c.powerMoves;
+        c.kind = CellEmpty;
+        if (si == chain.endI && sj == chain.endJ) {
+            s.flags = uint8_t((s.flags & ~CellAnimated) | CellDirty);
+            RedrawCell(si, sj, true);
+            c.nextI = c.nextJ = -1;
+            chain.endI = int8_t(ci);
+            chain.endJ = int8_t(cj);
+        }
     }
     return r;
 }

@@ -222,7 +222,7 @@ TEST(BoardCollapse, TheLineBehindTheStartSlidesInUpToWhatDoesNotSlide) {
     BoardRules rules(fx, false);
     rules.kindCount = 5;
     rules.playState = PlayWaiting;
-    SetBoard(rules, Rows("wcbaaa"));
+    SetBoard(rules, Rows("wkbaaa"));
     rules.critterI = rules.critterJ = -1;
     rules.cells[1][0].kind = CellTreasure;
     DragChain(rules, {{3, 0}, {4, 0}, {5, 0}});

@@ -68,7 +68,7 @@ class RecordingEffects : public BoardEffects {
 // A board written as ten rows j = 0..9 of ten cells i = 0..9:
 //   .  empty          a-f  item of colour 0-5      A-F  frozen item of colour 0-5
 //   w  wooden shield  m    metal shield (both hide colour 0)
-//   o  magic orb      t    treasure chest   s  power star   c  critter   T  ice tower
+//   o  magic orb      t    treasure chest   s  power star   k  critter   T  ice tower
 // Every cell gets a mana tile; links are cleared.
 inline void SetBoard(BoardRules& rules, const std::vector<std::string>& rows) {
     for (int j = 0; j < kBoardSize; ++j) {
@@ -91,7 +91,7 @@ inline void SetBoard(BoardRules& rules, const std::vector<std::string>& rows) {
                 c.kind = CellTreasure;
             } else if (ch == 's') {
                 c.kind = CellPowerStar;
-            } else if (ch == 'c') {
+            } else if (ch == 'k') {
                 c.kind = CellCritter;
                 rules.critterI = i;
                 rules.critterJ = j;
