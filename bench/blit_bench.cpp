@@ -1,9 +1,21 @@
-// Blitter speed on the 800 x 600 screen and on a 51 x 52 sprite, against memcpy of the
-// same bytes and against SDL2's blitter on the same pixels. After the runs it prints the
-// ratios the game's frame budget depends on.
+// Blitter and per-frame effect speed on the 800 x 600 screen and on a 51 x 52 sprite,
+// against memcpy of the same rows and against SDL2's blitter on the same pixels. After
+// the runs it prints the ratios the game's frame budget depends on, each with the data it
+// was measured on.
+//
+// Two kinds of data: random pixels (uniform alpha, a quarter keyed: the blend's worst
+// case), and art-like sprites as the game draws them (a diamond with an opaque interior,
+// a soft alpha edge and a clear or keyed surround). Random alpha-0 and keyed pixels
+// flatter a kernel without branches against one that skips such pixels, so the targets
+// for sprites are read on art.
+//
+// On a shared machine run it as
+//   blit_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// and the ratios take each benchmark's fastest repetition.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -17,30 +29,82 @@
 
 namespace {
 
-constexpr uint32_t Key = 0x00ff00ff;
+constexpr uint32_t kKey = 0x00ff00ff;
+constexpr int kScreenW = 800, kScreenH = 600;
 
 struct Size {
     const char* name;
     int w, h;
 };
-constexpr Size Sizes[] = {{"screen", 800, 600}, {"sprite", 51, 52}};
+constexpr Size kSizes[] = {{"screen", kScreenW, kScreenH}, {"sprite", 51, 52}};
 
-// Random art: uniform alpha (the blend's worst case), with some keyed pixels.
-void FillArt(uint8_t* pixels, int pitch, int w, int h, unsigned seed) {
+enum class Data { kRandom, kArt };
+constexpr Data kData[] = {Data::kRandom, Data::kArt};
+
+const char* DataName(Data data) {
+    return data == Data::kRandom ? "random" : "art";
+}
+
+void FillRandom(Surface* s, unsigned seed) {
     std::mt19937 random(seed);
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * pitch);
-        for (int x = 0; x < w; ++x) row[x] = random() % 4 == 0 ? Key : random();
+    for (int y = 0; y < s->h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(s->pixels + size_t(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) row[x] = random() % 4 == 0 ? kKey : random();
     }
 }
 
-Surface* Ours(int w, int h, bool alpha, unsigned seed) {
-    Surface* s = CreateSurface(w, h, 32, 0xff0000, 0xff00, 0xff, alpha ? 0xff000000 : 0);
-    FillArt(s->pixels, s->pitch, w, h, seed);
+// 51 x 52 diamonds side by side, as the board's tiles are: colour gradients with a little
+// grain inside, alpha falling from 255 to 0 over the outer fifth, then clear (alpha 0) or,
+// for keyed art, the key.
+void FillArt(Surface* s, bool keyed, unsigned seed) {
+    std::mt19937 random(seed);
+    for (int y = 0; y < s->h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(s->pixels + size_t(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const double dx = std::fabs((x % 51) - 25.0) / 25.5;
+            const double dy = std::fabs((y % 52) - 25.5) / 26.0;
+            const double r = dx + dy;
+            const uint32_t grain = random() % 16;
+            const uint32_t color = (uint32_t(80 + 150 * dy + grain) << 16) |
+                                   (uint32_t(60 + 120 * dx + grain) << 8) | (140 + grain);
+            uint32_t alpha = 255;
+            if (r >= 1) {
+                alpha = 0;
+            } else if (r > 0.8) {
+                alpha = uint32_t(255 * (1 - r) / 0.2);
+            }
+            if (keyed) {
+                row[x] = r >= 1 ? kKey : color;
+            } else {
+                row[x] = (alpha << 24) | (alpha ? color : 0);
+            }
+        }
+    }
+}
+
+// Sources: ARGB art, RGBA art (the font strips' layout), or screen-format art.
+enum class Layout { kArgb, kRgba, kScreen };
+
+Surface* MakeArt(Size size, Layout layout, Data data, bool keyed) {
+    Surface* s = layout == Layout::kRgba
+                     ? CreateSurface(size.w, size.h, 32, 0xff, 0xff00, 0xff0000, 0xff000000)
+                     : CreateSurface(size.w, size.h, 32, 0xff0000, 0xff00, 0xff,
+                                     layout == Layout::kArgb ? 0xff000000 : 0);
+    if (data == Data::kRandom) {
+        FillRandom(s, 1);
+    } else {
+        FillArt(s, keyed, 1);
+    }
     return s;
 }
 
-SDL_Surface* Theirs(const Surface* like, bool alpha) {
+Surface* MakeScreen() {
+    Surface* s = CreateSurface(kScreenW, kScreenH, 32, 0xff0000, 0xff00, 0xff, 0);
+    FillRandom(s, 2);
+    return s;
+}
+
+SDL_Surface* SdlCopy(const Surface* like, bool alpha) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
         0, like->w, like->h, 32, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
     for (int y = 0; y < like->h; ++y) {
@@ -50,26 +114,19 @@ SDL_Surface* Theirs(const Surface* like, bool alpha) {
     return s;
 }
 
-enum class Kind {
-    CopyRows,
-    ArgbOntoScreen,
-    RgbaOntoScreen,
-    Keyed,
-    KeyedConstantAlpha,
-    ConstantAlpha
-};
+enum class Kind { kCopyRows, kArgb, kRgba, kKeyed, kKeyedConstantAlpha, kConstantAlpha };
 
-void OurBlit(benchmark::State& state, Size size, Kind kind) {
-    const bool alpha = kind == Kind::ArgbOntoScreen;
-    Surface* src = kind == Kind::RgbaOntoScreen
-                       ? CreateSurface(size.w, size.h, 32, 0xff, 0xff00, 0xff0000, 0xff000000)
-                       : Ours(size.w, size.h, alpha, 1);
-    if (kind == Kind::RgbaOntoScreen) FillArt(src->pixels, src->pitch, size.w, size.h, 1);
-    if (kind == Kind::Keyed || kind == Kind::KeyedConstantAlpha) SetColorKey(src, true, Key);
-    if (kind == Kind::ConstantAlpha || kind == Kind::KeyedConstantAlpha) {
+void OurBlit(benchmark::State& state, Size size, Kind kind, Data data) {
+    const Layout layout = kind == Kind::kArgb   ? Layout::kArgb
+                          : kind == Kind::kRgba ? Layout::kRgba
+                                                : Layout::kScreen;
+    const bool keyed = kind == Kind::kKeyed || kind == Kind::kKeyedConstantAlpha;
+    Surface* src = MakeArt(size, layout, data, keyed);
+    if (keyed) SetColorKey(src, true, kKey);
+    if (kind == Kind::kConstantAlpha || kind == Kind::kKeyedConstantAlpha) {
         SetSurfaceAlpha(src, true, 100);
     }
-    Surface* dst = Ours(800, 600, false, 2);
+    Surface* dst = MakeScreen();
     for (auto _ : state) {
         Rect at{0, 0, 0, 0};
         BlitSurface(src, nullptr, dst, &at);
@@ -81,13 +138,13 @@ void OurBlit(benchmark::State& state, Size size, Kind kind) {
     FreeSurface(dst);
 }
 
-void SdlBlit(benchmark::State& state, Size size, bool keyed) {
-    Surface* art = Ours(size.w, size.h, !keyed, 1);
-    Surface* screen = Ours(800, 600, false, 2);
-    SDL_Surface* src = Theirs(art, !keyed);
-    SDL_Surface* dst = Theirs(screen, false);
+void SdlBlit(benchmark::State& state, Size size, bool keyed, Data data) {
+    Surface* art = MakeArt(size, keyed ? Layout::kScreen : Layout::kArgb, data, keyed);
+    Surface* screen = MakeScreen();
+    SDL_Surface* src = SdlCopy(art, !keyed);
+    SDL_Surface* dst = SdlCopy(screen, false);
     if (keyed) {
-        SDL_SetColorKey(src, SDL_TRUE, Key);
+        SDL_SetColorKey(src, SDL_TRUE, kKey);
     } else {
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
     }
@@ -104,31 +161,58 @@ void SdlBlit(benchmark::State& state, Size size, bool keyed) {
     FreeSurface(screen);
 }
 
+// The floor: the same rows copied into an 800-wide target, as every blit onto the screen
+// writes them; the screen's own rows follow each other, so for it that is one block, as
+// the row copy does it.
 void Memcpy(benchmark::State& state, Size size) {
-    std::vector<uint8_t> from(size_t(size.w) * size.h * 4, 1), to(from.size());
+    Surface* from = MakeArt(size, Layout::kScreen, Data::kRandom, false);
+    Surface* to = MakeScreen();
+    const size_t rowBytes = size_t(size.w) * 4;
+    const bool oneBlock = from->pitch == to->pitch && rowBytes == to->pitch;
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
+        if (oneBlock) {
+            std::memcpy(to->pixels, from->pixels, rowBytes * size.h);
+        } else {
+            for (int y = 0; y < size.h; ++y) {
+                std::memcpy(to->pixels + size_t(y) * to->pitch,
+                            from->pixels + size_t(y) * from->pitch, rowBytes);
+            }
+        }
+        benchmark::DoNotOptimize(to->pixels);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rowBytes) * size.h);
+    FreeSurface(from);
+    FreeSurface(to);
 }
 
-void Additive(benchmark::State& state, Size size) {
-    Surface* glow = Ours(size.w, size.h, true, 1);
-    Surface* dst = Ours(800, 600, false, 2);
+enum class Effect { kBrightness, kAlphaScaled, kAdditive };
+
+void OurEffect(benchmark::State& state, Size size, Effect effect, Data data) {
+    Surface* image = MakeArt(size, Layout::kArgb, data, false);
+    Surface* dst = MakeScreen();
     for (auto _ : state) {
-        BlitAdditive(dst, glow, 0, 0);
+        switch (effect) {
+            case Effect::kBrightness:
+                CopyWithBrightness(image, dst, 180);
+                break;
+            case Effect::kAlphaScaled:
+                BlitAlphaScaled(dst, image, 0, 0, 180);
+                break;
+            case Effect::kAdditive:
+                BlitAdditive(dst, image, 0, 0);
+                break;
+        }
         benchmark::DoNotOptimize(dst->pixels);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * size.w * size.h * 4);
-    FreeSurface(glow);
+    FreeSurface(image);
     FreeSurface(dst);
 }
 
 void Scale(benchmark::State& state, Size size) {
-    Surface* art = Ours(size.w, size.h, true, 1);
+    Surface* art = MakeArt(size, Layout::kArgb, Data::kRandom, false);
     for (auto _ : state) {
         Surface* scaled = ScaleSurface(art, 0.65, 0.65);
         benchmark::DoNotOptimize(scaled->pixels);
@@ -142,61 +226,104 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            // The fastest repetition: on a busy machine the others measure the neighbours.
+            const std::string name = run.run_name.function_name;
+            const double t = run.GetAdjustedRealTime();
+            auto known = times.find(name);
+            if (known == times.end() || t < known->second) times[name] = t;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
 };
 
-void PrintRatio(const RatioReporter& r, const char* what, const std::string& slow,
-                const std::string& fast, const char* target) {
-    auto s = r.times.find(slow), f = r.times.find(fast);
-    if (s == r.times.end() || f == r.times.end() || f->second <= 0) return;
-    std::printf("  %-52s %6.2fx   (%s)\n", what, s->second / f->second, target);
+struct Ratio {
+    const char* what;
+    const char* slow;  // benchmark names without the size; "@" stands for the data
+    const char* fast;
+    const char* screenTarget;
+    const char* spriteTarget;
+};
+
+constexpr Ratio kRatios[] = {
+    {"SDL2 blend / per-pixel alpha (ARGB onto screen)", "SDL_BlitSurface_blend/@", "BlitArgbFast/@",
+     "target >= 3", "target >= 4 on art"},
+    {"per-pixel alpha (ARGB onto screen) / memcpy", "BlitArgbFast/@", "memcpy", "target <= 6",
+     "target <= 6"},
+    {"SDL2 blend / general per-pixel alpha (RGBA)", "SDL_BlitSurface_blend/@",
+     "BlitPerPixelAlpha/@", "no target", "no target"},
+    {"SDL2 keyed / keyed copy", "SDL_BlitSurface_keyed/@", "BlitConvertKeyed/@", "target >= 4",
+     "target >= 4 on art"},
+    {"keyed copy / memcpy", "BlitConvertKeyed/@", "memcpy", "no target", "no target"},
+    {"CopyWithBrightness / memcpy", "CopyWithBrightness/@", "memcpy", "target <= 4", "no target"},
+    {"BlitAlphaScaled / memcpy", "BlitAlphaScaled/@", "memcpy", "target <= 4", "no target"},
+    {"BlitAdditive / memcpy", "BlitAdditive/@", "memcpy", "no target", "no target"},
+    {"row copy / memcpy", "BlitCopyRows/@", "memcpy", "floor", "floor"},
+};
+
+std::string Name(const char* pattern, const std::string& size, Data data) {
+    std::string name = pattern;
+    const size_t at = name.find('@');
+    if (at != std::string::npos) name.replace(at, 1, DataName(data));
+    const size_t slash = name.find('/');
+    return slash == std::string::npos ? name + "/" + size
+                                      : name.substr(0, slash) + "/" + size + name.substr(slash);
+}
+
+void PrintRatios(const RatioReporter& r) {
+    std::printf("\nRatios (time of the left one over time of the right one), with the data:\n");
+    for (const Size& size : kSizes) {
+        std::printf(" %s (%d x %d, memcpy = the same rows into an 800-wide target):\n", size.name,
+                    size.w, size.h);
+        for (const Ratio& ratio : kRatios) {
+            const bool dataMatters = std::strchr(ratio.slow, '@') != nullptr;
+            for (Data data : kData) {
+                auto s = r.times.find(Name(ratio.slow, size.name, data));
+                auto f = r.times.find(Name(ratio.fast, size.name, data));
+                if (s == r.times.end() || f == r.times.end() || f->second <= 0) continue;
+                std::printf("  %-50s %-7s %6.2fx   (%s)\n", ratio.what,
+                            dataMatters ? DataName(data) : "any", s->second / f->second,
+                            size.w == kScreenW ? ratio.screenTarget : ratio.spriteTarget);
+            }
+        }
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const Size& size : Sizes) {
+    for (const Size& size : kSizes) {
         const std::string n = size.name;
         benchmark::RegisterBenchmark(("memcpy/" + n).c_str(), Memcpy, size);
-        benchmark::RegisterBenchmark(("BlitCopyRows/" + n).c_str(), OurBlit, size, Kind::CopyRows);
-        benchmark::RegisterBenchmark(("BlitArgbFast/" + n).c_str(), OurBlit, size,
-                                     Kind::ArgbOntoScreen);
-        benchmark::RegisterBenchmark(("BlitPerPixelAlpha/" + n).c_str(), OurBlit, size,
-                                     Kind::RgbaOntoScreen);
-        benchmark::RegisterBenchmark(("SDL_BlitSurface_blend/" + n).c_str(), SdlBlit, size, false);
-        benchmark::RegisterBenchmark(("BlitConvertKeyed/" + n).c_str(), OurBlit, size, Kind::Keyed);
-        benchmark::RegisterBenchmark(("SDL_BlitSurface_keyed/" + n).c_str(), SdlBlit, size, true);
-        benchmark::RegisterBenchmark(("BlitKeyedConstantAlpha/" + n).c_str(), OurBlit, size,
-                                     Kind::KeyedConstantAlpha);
-        benchmark::RegisterBenchmark(("BlitConstantAlpha/" + n).c_str(), OurBlit, size,
-                                     Kind::ConstantAlpha);
-        benchmark::RegisterBenchmark(("BlitAdditive/" + n).c_str(), Additive, size);
+        for (Data data : kData) {
+            const std::string d = n + "/" + DataName(data);
+            auto ours = [&](const char* name, Kind kind) {
+                benchmark::RegisterBenchmark((name + ("/" + d)).c_str(), OurBlit, size, kind, data);
+            };
+            auto effect = [&](const char* name, Effect e) {
+                benchmark::RegisterBenchmark((name + ("/" + d)).c_str(), OurEffect, size, e, data);
+            };
+            ours("BlitCopyRows", Kind::kCopyRows);
+            ours("BlitArgbFast", Kind::kArgb);
+            ours("BlitPerPixelAlpha", Kind::kRgba);
+            benchmark::RegisterBenchmark(("SDL_BlitSurface_blend/" + d).c_str(), SdlBlit, size,
+                                         false, data);
+            ours("BlitConvertKeyed", Kind::kKeyed);
+            benchmark::RegisterBenchmark(("SDL_BlitSurface_keyed/" + d).c_str(), SdlBlit, size,
+                                         true, data);
+            ours("BlitKeyedConstantAlpha", Kind::kKeyedConstantAlpha);
+            ours("BlitConstantAlpha", Kind::kConstantAlpha);
+            effect("CopyWithBrightness", Effect::kBrightness);
+            effect("BlitAlphaScaled", Effect::kAlphaScaled);
+            effect("BlitAdditive", Effect::kAdditive);
+        }
         benchmark::RegisterBenchmark(("ScaleSurface_0.65/" + n).c_str(), Scale, size);
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    std::printf("\nRatios (time of the left one over time of the right one):\n");
-    for (const Size& size : Sizes) {
-        const std::string n = std::string("/") + size.name;
-        std::printf(" %s:\n", size.name);
-        PrintRatio(reporter, "SDL2 blend / per-pixel alpha (ARGB onto screen)",
-                   "SDL_BlitSurface_blend" + n, "BlitArgbFast" + n, "target >= 3");
-        PrintRatio(reporter, "per-pixel alpha (ARGB onto screen) / memcpy", "BlitArgbFast" + n,
-                   "memcpy" + n, "target <= 6");
-        PrintRatio(reporter, "SDL2 blend / general per-pixel alpha (RGBA)",
-                   "SDL_BlitSurface_blend" + n, "BlitPerPixelAlpha" + n, "no target");
-        PrintRatio(reporter, "SDL2 keyed / keyed copy", "SDL_BlitSurface_keyed" + n,
-                   "BlitConvertKeyed" + n, "target >= 4");
-        PrintRatio(reporter, "row copy / memcpy", "BlitCopyRows" + n, "memcpy" + n, "floor");
-    }
+    PrintRatios(reporter);
     return 0;
 }

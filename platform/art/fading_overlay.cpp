@@ -12,10 +12,10 @@ bool HasPixels(const Image* image) {
 }
 
 // A blank screen-format image holding the screen's pixels at (x, y).
-Image* GrabScreen(int x, int y, int w, int h) {
-    Image* grab = Image::CreateBlank(w, h, false);
+std::unique_ptr<Image> GrabScreen(int x, int y, int w, int h) {
+    std::unique_ptr<Image> grab(Image::CreateBlank(w, h, false));
     Surface* screen = GetScreenSurface();
-    if (HasPixels(grab) && screen) {
+    if (HasPixels(grab.get()) && screen) {
         const Rect from{int16_t(x), int16_t(y), uint16_t(w), uint16_t(h)};
         BlitSurface(screen, &from, grab->GetSurface(), nullptr);
     }
@@ -23,32 +23,31 @@ Image* GrabScreen(int x, int y, int w, int h) {
 }
 }  // namespace
 
-void FadingOverlay::FromImage(int atX, int atY, Image* source, int perSecond) {
+void FadingOverlay::FromImage(int atX, int atY, const Image* source, int perSecond) {
     x = atX;
     y = atY;
     rate = perSecond;
-    unused = 0;
     level = 0;
     drawn = 1;
-    image = nullptr;
-    background = nullptr;
+    image.reset();
+    background.reset();
     if (!HasPixels(source)) return;
     const Surface* s = source->GetSurface();
     image = GrabScreen(x, y, s->w, s->h);
     background = GrabScreen(x, y, s->w, s->h);
-    if (HasPixels(image)) BlitSurface(source->GetSurface(), nullptr, image->GetSurface(), nullptr);
+    if (HasPixels(image.get()))
+        BlitSurface(source->GetSurface(), nullptr, image->GetSurface(), nullptr);
 }
 
 void FadingOverlay::FromFile(int atX, int atY, std::string_view path, int perSecond) {
     x = atX;
     y = atY;
     rate = perSecond;
-    unused = 0;
     level = 0;
     drawn = 1;
-    image = Image::Load(path);
-    background = nullptr;
-    if (HasPixels(image))
+    image.reset(Image::Load(path));
+    background.reset();
+    if (HasPixels(image.get()))
         background = GrabScreen(x, y, image->GetSurface()->w, image->GetSurface()->h);
 }
 
@@ -58,12 +57,12 @@ void FadingOverlay::Update(float dt, bool fadeIn) {
 }
 
 void FadingOverlay::Draw(Surface* target) {
-    if (!target || !HasPixels(image) || !(level >= 0 && level <= 255)) {
+    if (!target || !HasPixels(image.get()) || !(level >= 0 && level <= 255)) {
         drawn = 0;
         return;
     }
     drawn = 1;
-    if (HasPixels(background)) {
+    if (HasPixels(background.get())) {
         Rect at{int16_t(x), int16_t(y), 0, 0};
         BlitSurface(background->GetSurface(), nullptr, target, &at);
     }
@@ -73,8 +72,6 @@ void FadingOverlay::Draw(Surface* target) {
 }
 
 void FadingOverlay::Free() {
-    delete image;
-    delete background;
-    image = nullptr;
-    background = nullptr;
+    image.reset();
+    background.reset();
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
-class Image;
-struct Surface;
+#include "platform/art/image.h"
 
 // An image at a fixed place whose opacity moves between 0 and 255 at a set rate. It keeps
 // the screen that was under it and puts that back before each draw, so it can fade without
@@ -11,15 +11,15 @@ struct Surface;
 struct FadingOverlay {
     int32_t x = 0;
     int32_t y = 0;
-    uint8_t drawn = 0;            // whether the last Draw drew
-    Image* image = nullptr;       // owned
-    Image* background = nullptr;  // owned: the screen under the overlay
-    int32_t unused = 0;
-    int32_t rate = 0;  // opacity units per second
-    float level = 0;   // 0 to 255
+    uint8_t drawn = 0;  // whether the last Draw drew
+    std::unique_ptr<Image> image;
+    std::unique_ptr<Image> background;  // the screen under the overlay
+    int32_t rate = 0;                   // opacity units per second
+    float level = 0;                    // 0 to 255
 
-    // The image flattened onto what the screen shows at (x, y) now.
-    void FromImage(int x, int y, Image* source, int rate);
+    // The image flattened onto what the screen shows at (x, y) now. The source stays the
+    // caller's; images held from before are freed.
+    void FromImage(int x, int y, const Image* source, int rate);
     // The file's image as loaded (with its own alpha when it has one).
     void FromFile(int x, int y, std::string_view path, int rate);
     void Update(float dt, bool fadeIn);

@@ -33,8 +33,8 @@ class MusicStream : public Thread {
 
     // The buffer's volume in hundredths of a decibel; callable from the game's thread.
     void SetVolume(int32_t volume);
-    SoundBufferId Buffer() const { return buffer; }
-    bool HasData() const { return decoderOpen; }
+    SoundBufferId Buffer() const { return buffer_; }
+    bool HasData() const { return decoderOpen_; }
 
     std::atomic<bool> loop{false};
     std::atomic<bool> run{false};
@@ -51,21 +51,21 @@ class MusicStream : public Thread {
     int Drain();
     void StopBuffer();
 
-    std::shared_ptr<SoundMixer> mixer;
-    SoundBufferId buffer = kNoSoundBuffer;
+    std::shared_ptr<SoundMixer> mixer_;
+    SoundBufferId buffer_ = kNoSoundBuffer;
     // Owned; allocated with the stream so that this header needs no decoder headers.
-    std::unique_ptr<OggVorbis_File> decoder;
-    DataStream stream;
-    bool decoderOpen = false;
-    int currentSection = 0;
-    uint32_t nextHalf = 0;
+    std::unique_ptr<OggVorbis_File> decoder_;
+    DataStream stream_;
+    bool decoderOpen_ = false;
+    int currentSection_ = 0;
+    uint32_t nextHalf_ = 0;
     // Bytes written into the buffer since the start and bytes played since the start,
     // both counted along the piece, so the end is found however far the cursor jumps
     // between two looks.
-    uint64_t written = 0;
-    uint64_t played = 0;
-    uint32_t lastCursor = 0;
-    bool ended = false;
-    uint64_t endPosition = 0;
-    uint64_t decodedSinceStart = 0;
+    uint64_t written_ = 0;
+    uint64_t played_ = 0;
+    uint32_t lastCursor_ = 0;
+    bool ended_ = false;
+    uint64_t endPosition_ = 0;
+    uint64_t decodedSinceStart_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/blit.h"
 #include "platform/graphics/blit_fast.h"
+#include "platform/graphics/fast_kernels.h"
+#include "platform/graphics/pixel_access.h"
 
 namespace {
 
@@ -13,11 +15,8 @@ inline uint32_t ReadPixel(const uint8_t* p, int bytes) {
             return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
         case 3:
             return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
-        default: {
-            uint32_t v;
-            std::memcpy(&v, p, 4);
-            return v;
-        }
+        default:
+            return Load32(p);
     }
 }
 
@@ -33,7 +32,7 @@ inline void WritePixel(uint8_t* p, int bytes, uint32_t v) {
             p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16);
             break;
         default:
-            std::memcpy(p, &v, 4);
+            Store32(p, v);
             break;
     }
 }
@@ -73,17 +72,11 @@ inline uint32_t BlendBytes(uint32_t s, uint32_t d, int a, int byteCount) {
     return out;
 }
 
-// Walks the rows of a blit, calling op(srcPixel, dstPixel) for every pair.
-template <typename Op>
-inline void EachPixel(BlitInfo* info, Op op) {
-    const int sb = info->srcFormat->bytesPerPixel, db = info->dstFormat->bytesPerPixel;
-    const uint8_t* s = info->srcPixels;
-    uint8_t* d = info->dstPixels;
-    for (int y = 0; y < info->dstH; ++y) {
-        for (int x = 0; x < info->dstW; ++x, s += sb, d += db) op(s, d);
-        s += info->srcSkip;
-        d += info->dstSkip;
-    }
+// The fast kernel of the active set, or the plain form when there is none or the blit
+// does not meet the kernel's conditions.
+void RunFastOrPlain(BlitInfo* info, Blitter FastKernels::*kernel, Blitter plain, bool fits = true) {
+    const FastKernels* kernels = fits ? ActiveKernels() : nullptr;
+    (kernels ? kernels->*kernel : plain)(info);
 }
 
 bool SameColorBytes32(const PixelFormat* s, const PixelFormat* d) {
@@ -111,27 +104,23 @@ void BlitCopyRows(BlitInfo* info) {
 
 void BlitPalette8(BlitInfo* info) {
     const uint32_t* table = reinterpret_cast<const uint32_t*>(info->table);
-    EachPixel(info, [table](const uint8_t* s, uint8_t* d) { std::memcpy(d, &table[*s], 4); });
+    EachBlitPixel(info, [table](const uint8_t* s, uint8_t* d) { std::memcpy(d, &table[*s], 4); });
 }
 
 void BlitConstantAlphaReference(BlitInfo* info) {
     const int a = info->srcFormat->alpha;
-    EachPixel(info, [a](const uint8_t* s, uint8_t* d) {
+    EachBlitPixel(info, [a](const uint8_t* s, uint8_t* d) {
         uint32_t sv = ReadPixel(s, 4), dv = ReadPixel(d, 4);
         WritePixel(d, 4, (BlendBytes(sv, dv, a, 3) & 0xffffff) | 0xff000000u);
     });
 }
 
 void BlitConstantAlpha(BlitInfo* info) {
-    if (CpuHasSse2()) {
-        ConstantAlphaSse2(info);
-    } else {
-        BlitConstantAlphaReference(info);
-    }
+    RunFastOrPlain(info, &FastKernels::constantAlpha, BlitConstantAlphaReference);
 }
 
 void BlitArgbFastReference(BlitInfo* info) {
-    EachPixel(info, [](const uint8_t* s, uint8_t* d) {
+    EachBlitPixel(info, [](const uint8_t* s, uint8_t* d) {
         uint32_t sv = ReadPixel(s, 4), dv = ReadPixel(d, 4);
         int a = int(sv >> 24);
         if (a == 0) return;
@@ -144,13 +133,7 @@ void BlitArgbFastReference(BlitInfo* info) {
 }
 
 void BlitArgbFast(BlitInfo* info) {
-    if (CpuHasAvx2()) {
-        ArgbBlendAvx2(info);
-    } else if (CpuHasSse2()) {
-        ArgbBlendSse2(info);
-    } else {
-        BlitArgbFastReference(info);
-    }
+    RunFastOrPlain(info, &FastKernels::argbBlend, BlitArgbFastReference);
 }
 
 void BlitKeyedConstantAlphaReference(BlitInfo* info) {
@@ -160,7 +143,7 @@ void BlitKeyedConstantAlphaReference(BlitInfo* info) {
     if (a == 0) return;
     const uint32_t key = sf->colorKey;
     const int sb = sf->bytesPerPixel, db = df->bytesPerPixel;
-    EachPixel(info, [=](const uint8_t* s, uint8_t* d) {
+    EachBlitPixel(info, [=](const uint8_t* s, uint8_t* d) {
         uint32_t sv = ReadPixel(s, sb);
         if (sv == key) return;
         Rgba sc = Unpack(sf, sv), dc = Unpack(df, ReadPixel(d, db));
@@ -174,7 +157,7 @@ void BlitPerPixelAlphaReference(BlitInfo* info) {
     const PixelFormat* sf = info->srcFormat;
     const PixelFormat* df = info->dstFormat;
     const int sb = sf->bytesPerPixel, db = df->bytesPerPixel;
-    EachPixel(info, [=](const uint8_t* s, uint8_t* d) {
+    EachBlitPixel(info, [=](const uint8_t* s, uint8_t* d) {
         Rgba sc = Unpack(sf, ReadPixel(s, sb));
         if (sc.a == 0) return;
         uint32_t dv = ReadPixel(d, db);
@@ -189,12 +172,9 @@ void BlitPerPixelAlphaReference(BlitInfo* info) {
 void BlitKeyedConstantAlpha(BlitInfo* info) {
     const PixelFormat* sf = info->srcFormat;
     const PixelFormat* df = info->dstFormat;
-    if (sf->alpha != 0 && CpuHasSse2() && SameColorBytes32(sf, df) &&
-        (sf->rMask | sf->gMask | sf->bMask) == 0xffffff) {
-        KeyedConstantAlphaSse2(info, PackAlpha(df, 255));
-    } else {
-        BlitKeyedConstantAlphaReference(info);
-    }
+    RunFastOrPlain(info, &FastKernels::keyedConstantAlpha, BlitKeyedConstantAlphaReference,
+                   sf->alpha != 0 && SameColorBytes32(sf, df) &&
+                       (sf->rMask | sf->gMask | sf->bMask) == 0xffffff);
 }
 
 void BlitPerPixelAlpha(BlitInfo* info) {
@@ -205,11 +185,7 @@ void BlitPerPixelAlpha(BlitInfo* info) {
                        df->gLoss == 0 && df->bLoss == 0 && sf->rShift % 8 == 0 &&
                        sf->gShift % 8 == 0 && sf->bShift % 8 == 0 && sf->aShift % 8 == 0 &&
                        (df->rMask | df->gMask | df->bMask) == 0xffffff;
-    if (bytes && CpuHasAvx2()) {
-        PerPixelAlphaAvx2(info);
-    } else {
-        BlitPerPixelAlphaReference(info);
-    }
+    RunFastOrPlain(info, &FastKernels::perPixelAlpha, BlitPerPixelAlphaReference, bytes);
 }
 
 void BlitConvertReference(BlitInfo* info) {
@@ -217,7 +193,7 @@ void BlitConvertReference(BlitInfo* info) {
     const PixelFormat* df = info->dstFormat;
     const int sb = sf->bytesPerPixel, db = df->bytesPerPixel;
     const uint32_t alpha = PackAlpha(df, sf->alpha);
-    EachPixel(info, [=](const uint8_t* s, uint8_t* d) {
+    EachBlitPixel(info, [=](const uint8_t* s, uint8_t* d) {
         Rgba c = Unpack(sf, ReadPixel(s, sb));
         WritePixel(d, db, PackColor(df, c.r, c.g, c.b) | alpha);
     });
@@ -229,7 +205,7 @@ void BlitConvertKeyedReference(BlitInfo* info) {
     const int sb = sf->bytesPerPixel, db = df->bytesPerPixel;
     const uint32_t alpha = PackAlpha(df, sf->alpha);
     const uint32_t key = sf->colorKey;
-    EachPixel(info, [=](const uint8_t* s, uint8_t* d) {
+    EachBlitPixel(info, [=](const uint8_t* s, uint8_t* d) {
         uint32_t sv = ReadPixel(s, sb);
         if (sv == key) return;
         Rgba c = Unpack(sf, sv);
@@ -238,35 +214,20 @@ void BlitConvertKeyedReference(BlitInfo* info) {
 }
 
 void BlitConvert(BlitInfo* info) {
-    const PixelFormat* sf = info->srcFormat;
-    if (CpuHasSse2() && SameColorBytes32(sf, info->dstFormat)) {
-        MaskedCopySse2(info, sf->rMask | sf->gMask | sf->bMask,
-                       PackAlpha(info->dstFormat, sf->alpha), false, 0);
-    } else {
-        BlitConvertReference(info);
-    }
+    RunFastOrPlain(info, &FastKernels::convert, BlitConvertReference,
+                   SameColorBytes32(info->srcFormat, info->dstFormat));
 }
 
 void BlitConvertKeyed(BlitInfo* info) {
-    const PixelFormat* sf = info->srcFormat;
-    if (CpuHasSse2() && SameColorBytes32(sf, info->dstFormat)) {
-        const uint32_t keep = sf->rMask | sf->gMask | sf->bMask;
-        const uint32_t extra = PackAlpha(info->dstFormat, sf->alpha);
-        if (CpuHasAvx2()) {
-            MaskedCopyAvx2(info, keep, extra, true, sf->colorKey);
-        } else {
-            MaskedCopySse2(info, keep, extra, true, sf->colorKey);
-        }
-    } else {
-        BlitConvertKeyedReference(info);
-    }
+    RunFastOrPlain(info, &FastKernels::convertKeyed, BlitConvertKeyedReference,
+                   SameColorBytes32(info->srcFormat, info->dstFormat));
 }
 
 void BlitConvertKeepAlpha(BlitInfo* info) {
     const PixelFormat* sf = info->srcFormat;
     const PixelFormat* df = info->dstFormat;
     const int sb = sf->bytesPerPixel, db = df->bytesPerPixel;
-    EachPixel(info, [=](const uint8_t* s, uint8_t* d) {
+    EachBlitPixel(info, [=](const uint8_t* s, uint8_t* d) {
         Rgba c = Unpack(sf, ReadPixel(s, sb));
         WritePixel(d, db, PackColor(df, c.r, c.g, c.b) | PackAlpha(df, c.a));
     });

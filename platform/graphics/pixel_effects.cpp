@@ -1,15 +1,11 @@
 #include "platform/graphics/pixel_effects.h"
 
 #include <array>
-#include <cstring>
 #include <vector>
 
-#include "platform/graphics/blit_fast.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define QUILLORA_X86 1
-#endif
+#include "platform/graphics/effect_rows.h"
+#include "platform/graphics/fast_kernels.h"
+#include "platform/graphics/pixel_access.h"
 
 namespace {
 
@@ -36,20 +32,39 @@ Span Overlap(const Surface* target, const Surface* image, int x, int y) {
     return s;
 }
 
+// The image's pixels that land on the target at (x, y), restricted to image columns
+// [c0, c1), as the rows of a blit from the image onto the target. False when none land.
+bool PlacedRows(Surface* target, Surface* image, int x, int y, int c0, int c1, BlitInfo* rows) {
+    if (!Is32(target) || !Is32(image)) return false;
+    Span s = Overlap(target, image, x, y);
+    if (s.i0 < c0) s.i0 = c0;
+    if (s.i1 > c1) s.i1 = c1;
+    if (s.Empty()) return false;
+    const int w = s.i1 - s.i0;
+    rows->srcPixels = At(image, s.i0, s.j0);
+    rows->dstPixels = At(target, x + s.i0, y + s.j0);
+    rows->srcW = rows->dstW = w;
+    rows->srcH = rows->dstH = s.j1 - s.j0;
+    rows->srcSkip = image->pitch - 4 * w;
+    rows->dstSkip = target->pitch - 4 * w;
+    rows->srcFormat = image->format;
+    rows->dstFormat = target->format;
+    return true;
+}
+
 // Calls op(targetPixel, imagePixel) for every image pixel that lands on the target,
 // restricted to image columns [c0, c1).
 template <typename Op>
 void EachOverlap(Surface* target, Surface* image, int x, int y, int c0, int c1, Op op) {
-    if (!Is32(target) || !Is32(image)) return;
-    Span s = Overlap(target, image, x, y);
-    if (s.i0 < c0) s.i0 = c0;
-    if (s.i1 > c1) s.i1 = c1;
-    if (s.Empty()) return;
-    for (int j = s.j0; j < s.j1; ++j) {
-        uint8_t* t = At(target, x + s.i0, y + j);
-        const uint8_t* m = At(image, s.i0, j);
-        for (int i = s.i0; i < s.i1; ++i, t += 4, m += 4) op(t, m);
-    }
+    BlitInfo rows;
+    if (!PlacedRows(target, image, x, y, c0, c1, &rows)) return;
+    EachBlitPixel(&rows, [&op](const uint8_t* m, uint8_t* t) { op(t, m); });
+}
+
+// The vector kernels, unless there are none or the image is the target itself moved: a
+// kernel reads pixels ahead of those it writes.
+const FastKernels* KernelsFor(const Surface* target, const Surface* image, int x, int y) {
+    return target == image && (x != 0 || y != 0) ? nullptr : ActiveKernels();
 }
 
 template <typename Op>
@@ -61,45 +76,11 @@ void EachPixel(Surface* surface, Op op) {
     }
 }
 
-inline uint8_t AddSat(int t, int v) {
-    return uint8_t(t + v > 255 ? 255 : t + v);
-}
-
-inline void AddPixel(uint8_t* t, const uint8_t* m) {
-    t[0] = AddSat(t[0], m[0]), t[1] = AddSat(t[1], m[1]), t[2] = AddSat(t[2], m[2]);
-}
-
-#ifdef QUILLORA_X86
-// Adds image rows onto target rows, saturating; the alpha bytes get 0 added.
-__attribute__((target("sse2"))) void AddRowSse2(uint8_t* t, const uint8_t* m, int n) {
-    const __m128i color = _mm_set1_epi32(0x00ffffff);
-    int i = 0;
-    for (; i + 4 <= n; i += 4, t += 16, m += 16) {
-        __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
-        __m128i mv = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m)), color);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(t), _mm_adds_epu8(tv, mv));
-    }
-    for (; i < n; ++i, t += 4, m += 4) AddPixel(t, m);
-}
-#endif
-
 void AddColumns(Surface* target, Surface* image, int x, int y, int c0, int c1) {
-    if (!Is32(target) || !Is32(image)) return;
-    Span s = Overlap(target, image, x, y);
-    if (s.i0 < c0) s.i0 = c0;
-    if (s.i1 > c1) s.i1 = c1;
-    if (s.Empty()) return;
-    for (int j = s.j0; j < s.j1; ++j) {
-        uint8_t* t = At(target, x + s.i0, y + j);
-        const uint8_t* m = At(image, s.i0, j);
-#ifdef QUILLORA_X86
-        if (CpuHasSse2()) {
-            AddRowSse2(t, m, s.i1 - s.i0);
-            continue;
-        }
-#endif
-        for (int i = s.i0; i < s.i1; ++i, t += 4, m += 4) AddPixel(t, m);
-    }
+    BlitInfo rows;
+    if (!PlacedRows(target, image, x, y, c0, c1, &rows)) return;
+    const FastKernels* kernels = KernelsFor(target, image, x, y);
+    (kernels ? kernels->additiveRows : AdditiveRowsReference)(&rows);
 }
 
 constexpr std::array<uint8_t, 256> MakeToneCurve() {
@@ -143,16 +124,6 @@ static_assert(toneCurve[79] == 5 && toneCurve[80] == 6 && toneCurve[104] == 54 &
 
 int Round(double v) {
     return int(v + 0.5);
-}
-
-inline uint32_t Load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline void Store32(uint8_t* p, uint32_t v) {
-    std::memcpy(p, &v, 4);
 }
 
 }  // namespace
@@ -207,7 +178,8 @@ Surface* ScaleSurface(Surface* source, double sx, double sy) {
 }
 
 void BlitAdditiveReference(Surface* target, Surface* image, int x, int y) {
-    EachOverlap(target, image, x, y, 0, image ? image->w : 0, AddPixel);
+    BlitInfo rows;
+    if (image && PlacedRows(target, image, x, y, 0, image->w, &rows)) AdditiveRowsReference(&rows);
 }
 
 void BlitAdditive(Surface* target, Surface* image, int x, int y) {
@@ -270,12 +242,17 @@ void BlitComposite(Surface* target, Surface* image, int x, int y) {
 }
 
 void BlitAlphaScaled(Surface* target, Surface* image, int x, int y, int c) {
-    if (!image) return;
-    const int weight = c & 0xff;
-    EachOverlap(target, image, x, y, 0, image->w, [weight](uint8_t* t, const uint8_t* m) {
-        const int w = (m[3] * weight) >> 8;
-        for (int k = 0; k < 3; ++k) t[k] = uint8_t(((m[k] * w) >> 8) + ((t[k] * (255 - w)) >> 8));
-    });
+    BlitInfo rows;
+    if (!image || !PlacedRows(target, image, x, y, 0, image->w, &rows)) return;
+    const FastKernels* kernels = KernelsFor(target, image, x, y);
+    (kernels ? kernels->alphaScaledRows : AlphaScaledRowsReference)(&rows, c & 0xff);
+}
+
+void BlitAlphaScaledReference(Surface* target, Surface* image, int x, int y, int c) {
+    BlitInfo rows;
+    if (image && PlacedRows(target, image, x, y, 0, image->w, &rows)) {
+        AlphaScaledRowsReference(&rows, c & 0xff);
+    }
 }
 
 void BlitSepiaTint(Surface* image, Surface* target, int x, int y) {
@@ -323,17 +300,18 @@ void HalfDesaturateSurface(Surface* surface, int a) {
     });
 }
 
+// The pixels both have are the source placed at the target's corner.
 void CopyWithBrightness(Surface* source, Surface* target, int a) {
-    if (!Is32(source) || !Is32(target)) return;
-    const int weight = a & 0xff;
-    const int w = source->w < target->w ? source->w : target->w;
-    const int h = source->h < target->h ? source->h : target->h;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* s = At(source, 0, y);
-        uint8_t* t = At(target, 0, y);
-        for (int x = 0; x < w; ++x, s += 4, t += 4) {
-            for (int k = 0; k < 3; ++k) t[k] = uint8_t((s[k] * weight) >> 8);
-        }
+    BlitInfo rows;
+    if (!source || !PlacedRows(target, source, 0, 0, 0, source->w, &rows)) return;
+    const FastKernels* kernels = KernelsFor(target, source, 0, 0);
+    (kernels ? kernels->brightnessRows : BrightnessRowsReference)(&rows, a & 0xff);
+}
+
+void CopyWithBrightnessReference(Surface* source, Surface* target, int a) {
+    BlitInfo rows;
+    if (source && PlacedRows(target, source, 0, 0, 0, source->w, &rows)) {
+        BrightnessRowsReference(&rows, a & 0xff);
     }
 }
 

@@ -43,5 +43,7 @@ void HsvToRgb240(int h, int s, int v, int* r, int* g, int* b);
 void GreyscaleToneCurve(Surface* surface);
 void GreyscaleDoubled(Surface* surface);
 
-// The plain per-pixel additive blit that the vector path must match.
+// The plain per-pixel forms that the vector paths must match.
 void BlitAdditiveReference(Surface* target, Surface* image, int x, int y);
+void BlitAlphaScaledReference(Surface* target, Surface* image, int x, int y, int c);
+void CopyWithBrightnessReference(Surface* source, Surface* target, int a);

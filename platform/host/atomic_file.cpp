@@ -3,12 +3,19 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace {
+
+constexpr char kTemporarySuffix[] = ".tmp-";
+constexpr size_t kTemporaryNameLength = 6;
+constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
     std::filesystem::path folder = file.parent_path();
@@ -36,13 +43,37 @@ bool SyncFolder(const std::filesystem::path& folder) {
     return ::close(fd) == 0 && synced;
 }
 
+bool IsTemporaryFileOf(const std::string& name, const std::string& file) {
+    const std::string prefix = file + kTemporarySuffix;
+    if (name.size() != prefix.size() + kTemporaryNameLength ||
+        name.compare(0, prefix.size(), prefix))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return std::strchr(kNameCharacters, c) && c != '\0'; });
+}
+
+// A new file under a unique name, so that two running copies of the game never write into
+// one file. Unlike mkstemp it gets the mode any new file gets (0666 less the umask).
+int CreateTemporaryFile(const std::filesystem::path& file, std::string* temporary) {
+    const std::string base = (FolderOf(file) / file.filename()).string() + kTemporarySuffix;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[kTemporaryNameLength];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+        *temporary = base;
+        for (unsigned char r : random)
+            *temporary += kNameCharacters[r % (sizeof kNameCharacters - 1)];
+        int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, size_t size) {
     const std::filesystem::path folder = FolderOf(file);
-    // A unique name, so that two running copies of the game never write into one file.
-    std::string temporary = (folder / (file.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    int fd = CreateTemporaryFile(file, &temporary);
     if (fd < 0) return false;
 
     bool written = WriteAll(fd, static_cast<const unsigned char*>(bytes), size);
@@ -75,4 +106,18 @@ bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesy
     }
     SyncFolder(FolderOf(to));
     return true;
+}
+
+int RemoveLeftoverTemporaryFiles(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    std::error_code error;
+    std::filesystem::directory_iterator entries(FolderOf(file), error);
+    if (error) return 0;
+    int removed = 0;
+    for (const auto& entry : entries) {
+        const std::string entryName = entry.path().filename().string();
+        if (!IsTemporaryFileOf(entryName, name) || !entry.is_regular_file(error)) continue;
+        if (std::filesystem::remove(entry.path(), error)) ++removed;
+    }
+    return removed;
 }

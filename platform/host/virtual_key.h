@@ -1,23 +1,83 @@
 #pragma once
 #include <cstdint>
 
-// Windows virtual-key codes the game and the hosts use.
+// Windows virtual-key codes the game and the hosts use. Letters and digits are their ASCII
+// capitals ('A' to 'Z', '0' to '9').
 enum VirtualKey : uint8_t {
+    VkCancel = 0x03,  // control-break
     VkBack = 0x08,
     VkTab = 0x09,
+    VkClear = 0x0c,
     VkReturn = 0x0d,
     VkShift = 0x10,
     VkControl = 0x11,
     VkMenu = 0x12,  // alt
     VkPause = 0x13,
+    VkCapital = 0x14,  // caps lock
     VkEscape = 0x1b,
     VkSpace = 0x20,
+    VkPrior = 0x21,  // page up
+    VkNext = 0x22,   // page down
+    VkEnd = 0x23,
+    VkHome = 0x24,
     VkLeft = 0x25,
     VkUp = 0x26,
     VkRight = 0x27,
     VkDown = 0x28,
+    VkSelect = 0x29,
+    VkExecute = 0x2b,
+    VkSnapshot = 0x2c,  // print screen
+    VkInsert = 0x2d,
     VkDelete = 0x2e,
-    VkF1 = 0x70,  // F1 to F12 follow in order
+    VkHelp = 0x2f,
+    VkLWin = 0x5b,
+    VkRWin = 0x5c,
+    VkApps = 0x5d,
+    VkSleep = 0x5f,
+    VkNumpad0 = 0x60,  // keypad 0 to 9 follow in order
+    VkMultiply = 0x6a,
+    VkAdd = 0x6b,
+    VkSeparator = 0x6c,
+    VkSubtract = 0x6d,
+    VkDecimal = 0x6e,
+    VkDivide = 0x6f,
+    VkF1 = 0x70,   // F1 to F12 follow in order
+    VkF13 = 0x7c,  // F13 to F24 follow in order
+    VkNumLock = 0x90,
+    VkScroll = 0x91,
     VkLShift = 0xa0,
     VkRShift = 0xa1,
+    VkBrowserBack = 0xa6,
+    VkBrowserForward = 0xa7,
+    VkBrowserRefresh = 0xa8,
+    VkBrowserStop = 0xa9,
+    VkBrowserSearch = 0xaa,
+    VkBrowserFavorites = 0xab,
+    VkBrowserHome = 0xac,
+    VkVolumeMute = 0xad,
+    VkVolumeDown = 0xae,
+    VkVolumeUp = 0xaf,
+    VkMediaNextTrack = 0xb0,
+    VkMediaPrevTrack = 0xb1,
+    VkMediaStop = 0xb2,
+    VkMediaPlayPause = 0xb3,
+    VkLaunchMail = 0xb4,
+    VkLaunchMediaSelect = 0xb5,
+    VkLaunchApp1 = 0xb6,
+    VkLaunchApp2 = 0xb7,
+    VkOem1 = 0xba,  // ;: on a US keyboard
+    VkOemPlus = 0xbb,
+    VkOemComma = 0xbc,
+    VkOemMinus = 0xbd,
+    VkOemPeriod = 0xbe,
+    VkOem2 = 0xbf,    // /?
+    VkOem3 = 0xc0,    // `~
+    VkOem4 = 0xdb,    // [{
+    VkOem5 = 0xdc,    // \|
+    VkOem6 = 0xdd,    // ]}
+    VkOem7 = 0xde,    // '"
+    VkOem102 = 0xe2,  // the extra key beside the left shift of ISO keyboards
+    VkCrSel = 0xf7,
+    VkExSel = 0xf8,
+    VkOemClear = 0xfe,
 };

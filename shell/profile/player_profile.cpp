@@ -150,5 +150,7 @@ void ClampLoadedProfile(PlayerProfile* p) {
     p->swapSpellSpeed = ClampByte(p->swapSpellSpeed, 0, 3);
     p->reshuffleSpellLevel = ClampByte(p->reshuffleSpellLevel, 0, 3);
     p->reshuffleSpellSpeed = ClampByte(p->reshuffleSpellSpeed, 0, 3);
+    // Each orb is placed on an empty cell of its own at the start of a level.
+    p->magicOrbs = ClampByte(p->magicOrbs, 0, kMaxMagicOrbs);
     ClampDuelSettings(&p->duelSettings);
 }

@@ -114,6 +114,9 @@ static_assert(offsetof(PlayerProfile, duelStats) == 372);
 inline constexpr size_t kOldProfileRecordSize = offsetof(PlayerProfile, duelSettings);
 static_assert(kOldProfileRecordSize == 268);
 
+// The most magic orbs a profile can bring to a level: one per cell of the 10 x 10 board.
+inline constexpr uint8_t kMaxMagicOrbs = 100;
+
 // The name that starts a profile with everything unlocked (compared case-sensitively).
 inline constexpr std::string_view kAllUnlockedProfileName = "7lotus845";
 
@@ -125,6 +128,6 @@ PlayerProfile MakeNewProfile(std::string_view name, bool showTutorials);
 
 // Makes a record read from a file safe for the code that uses its fields as table
 // indices: the name is terminated within its 20 bytes and nameLength recomputed, and
-// stage, level, difficulty, cut-scene, spell levels and the duel options are brought into
-// their ranges. Values already in range stay as they are.
+// stage, level, difficulty, cut-scene, spell levels, magic orbs and the duel options are
+// brought into their ranges. Values already in range stay as they are.
 void ClampLoadedProfile(PlayerProfile* profile);

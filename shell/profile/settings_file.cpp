@@ -165,6 +165,10 @@ void Reject(const std::filesystem::path& file, bool isCurrentLayout) {
 
 }  // namespace
 
+void RemoveLeftoverSaveFiles() {
+    RemoveLeftoverTemporaryFiles(GetSaveFolder() / kSettingsFileName);
+}
+
 int SaveSettingsAndProfiles() {
     if (saveBlocked) return 0;
     if (profileCount < 0 || (profileCount > 0 && !profiles)) return 0;

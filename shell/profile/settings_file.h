@@ -25,6 +25,11 @@ inline constexpr std::string_view kOldSettingsFileName = "data4.cnf";
 // muted (1), current profile (i32), profile count (i32); little-endian, packed.
 inline constexpr size_t kSettingsHeaderSize = 19;
 
+// Removes the temporary files that saves killed half-way left in the save folder
+// ("data5.cnf.tmp-" and six letters or digits; never the settings file, never a rejected
+// copy). The application calls it once at start, before LoadSettingsAndProfiles.
+void RemoveLeftoverSaveFiles();
+
 // Writes the settings and the whole profile store into the settings file. The file is
 // replaced as a whole or not at all. 1 when saved, 0 when the save failed (the previous
 // file is then still there).

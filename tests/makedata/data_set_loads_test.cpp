@@ -11,6 +11,8 @@
 #include "platform/art/sprite_animation.h"
 #include "platform/data/datastream.h"
 #include "platform/firstrun/art_conversion.h"
+#include "platform/graphics/pixel_effects.h"
+#include "platform/graphics/surface.h"
 #include "platform/host/progress_window.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -38,24 +40,85 @@ uint32_t Pixel(const Surface* s, int x, int y) {
     return *reinterpret_cast<const uint32_t*>(s->pixels + y * s->pitch + x * 4);
 }
 
-// makedata's whole set, run through the first-run conversion and then through the game's
-// own loaders: every picture at its manifest size, alpha files grey, pairs joined, sheets
-// cut into their frames, font strips cut into all their glyphs.
-TEST(WholeDataSet, ConvertsAndLoadsThroughTheGamesLoaders) {
-    const Manifest manifest = ParseManifest(BuiltInManifestText());
-    ASSERT_TRUE(manifest.errors.empty());
-    TempDir dir;
-    const BuildReport report = BuildDataSet(manifest, dir.path());
-    ASSERT_TRUE(report.errors.empty()) << report.errors[0];
+void Draw(Surface* target, const Image& image, int x, int y) {
+    Rect place{int16_t(x), int16_t(y), 0, 0};
+    BlitSurface(image.GetSurface(), nullptr, target, &place);
+}
 
-    ScopedWorkingDirectory cwd(dir.path());
-    SetProgressWindowFactory(
-        []() -> std::unique_ptr<ProgressWindow> { return std::make_unique<QuietWindow>(); });
-    ASSERT_TRUE(UnpackArtIfNeeded());
-    SetProgressWindowFactory(nullptr);
+std::unique_ptr<Image> FramePiece(const std::string& name) {
+    const std::string colour = "data\\frame\\" + name + ".bmp";
+    const std::string alpha = "data\\frame\\" + name + "_a.bmp";
+    return std::unique_ptr<Image>(Image::LoadWithAlpha(colour, alpha.c_str()));
+}
+
+// A dialog frame of `rows` x `columns` without its title, laid out as the dialogs paint it,
+// at (0, 0) of a picture first filled with `ground`.
+Surface* PaintDialogFrame(int rows, int columns, uint32_t ground) {
+    const int w = 64 * columns + 119, h = 55 * rows + 138;
+    Surface* s = CreateSurface(w, h, 32, 0xff0000, 0xff00, 0xff, 0);
+    FillRect(s, nullptr, ground);
+    std::unique_ptr<Image> back(Image::Load("data\\frame\\frame_back.bmp"));
+    const Surface* tile = back->GetSurface();
+    Rect inside{10, 10, uint16_t(w - 20), uint16_t(h - 27)};
+    SetClipRect(s, &inside);
+    for (int y = 10; y < h - 17; y += tile->h)
+        for (int x = 10; x < w - 10; x += tile->w) Draw(s, *back, x, y);
+    SetClipRect(s, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        const int x = i == 0 || i == 3 ? 0 : w - 61, y = i < 2 ? 0 : h - 62;
+        Draw(s, *FramePiece("FrameCorner" + std::to_string(i)), x, y);
+    }
+    for (int i = 0; i < columns; ++i) {
+        Draw(s, *FramePiece("FrameSides0"), 58 + 64 * i, 0);
+        Draw(s, *FramePiece("FrameSides2"), 58 + 64 * i, h - 26);
+    }
+    for (int i = 0; i < rows; ++i) {
+        Draw(s, *FramePiece("FrameSides3"), 0, 76 + 55 * i);
+        Draw(s, *FramePiece("FrameSides1"), w - 20, 76 + 55 * i);
+    }
+    return s;
+}
+
+// makedata's whole set, built and run through the first-run conversion once for the suite.
+class ConvertedDataSet : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        const BuildReport report = BuildDataSet(Built(), dir_->path());
+        ASSERT_TRUE(report.errors.empty()) << report.errors[0];
+        ScopedWorkingDirectory cwd(dir_->path());
+        SetProgressWindowFactory(
+            []() -> std::unique_ptr<ProgressWindow> { return std::make_unique<QuietWindow>(); });
+        converted_ = UnpackArtIfNeeded();
+        SetProgressWindowFactory(nullptr);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(converted_); }
+
+    static const Manifest& Built() {
+        static const Manifest manifest = ParseManifest(BuiltInManifestText());
+        return manifest;
+    }
+
+    static TempDir* dir_;
+    static bool converted_;
+    ScopedWorkingDirectory cwd_{dir_->path()};
+    HeadlessDisplay display_;
+};
+
+TempDir* ConvertedDataSet::dir_ = nullptr;
+bool ConvertedDataSet::converted_ = false;
+
+// Then through the game's own loaders: every picture at its manifest size, alpha files
+// grey, pairs joined, sheets cut into their frames, font strips cut into all their glyphs.
+TEST_F(ConvertedDataSet, LoadsThroughTheGamesLoaders) {
+    const Manifest& manifest = Built();
+    ASSERT_TRUE(manifest.errors.empty());
     EXPECT_TRUE(std::filesystem::exists("unpack_res.dat"));
 
-    HeadlessDisplay display;
     std::map<std::string, const ManifestEntry*> byPath;
     for (const ManifestEntry& e : manifest.entries) byPath[e.path] = &e;
 
@@ -146,6 +209,62 @@ TEST(WholeDataSet, ConvertsAndLoadsThroughTheGamesLoaders) {
     }
     std::unique_ptr<Image> tile(Image::Load("data//tiles//tile_template.png"));
     EXPECT_EQ(Pixel(tile->GetSurface(), 25, 26) & 0xffffff, 0u) << "black inside the diamond";
+}
+
+// The art as the screens draw it: the hovered cell's highlight is added without a key,
+// a dialog frame must hide the screen below it, and a button's gloss stays on the button.
+TEST_F(ConvertedDataSet, StandInArtShowsWhatTheScreensExpect) {
+    std::unique_ptr<Image> glow(Image::Load("data//tiles//tile_sel.bmp"));
+    std::unique_ptr<Image> shape(Image::Load("data//tiles//tile_template.png"));
+    std::unique_ptr<Image> cell(Image::Load("data//tiles//empty.bmp"));
+    Surface* g = glow->GetSurface();
+    ASSERT_NE(g, nullptr);
+    int brightest = 0, litOutside = 0;
+    for (int y = 0; y < g->h; ++y) {
+        for (int x = 0; x < g->w; ++x) {
+            const uint32_t p = Pixel(g, x, y) & 0xffffff;
+            if ((Pixel(shape->GetSurface(), x, y) & 0xffffff) == 0xff00ffu && p != 0) ++litOutside;
+            for (int c = 0; c < 24; c += 8) brightest = std::max(brightest, int(p >> c & 0xff));
+        }
+    }
+    EXPECT_EQ(litOutside, 0) << "tile_sel adds light outside the cell";
+    EXPECT_GT(brightest, 24) << "tile_sel shows no highlight";
+    EXPECT_LT(brightest, 100) << "tile_sel washes the cell out";
+    std::unique_ptr<Image> hovered(Image::Load("data//tiles//empty.bmp"));
+    BlitAdditive(hovered->GetSurface(), g, 0, 0);
+    const uint32_t before = Pixel(cell->GetSurface(), 25, 26),
+                   after = Pixel(hovered->GetSurface(), 25, 26);
+    EXPECT_NE(after, before);
+    for (int c = 0; c < 24; c += 8) EXPECT_LT(after >> c & 0xff, 255u) << "channel " << c;
+
+    // Over a black and over a white screen, every pixel of the frame's box comes out the same.
+    for (const auto& [rows, columns] : {std::pair{1, 1}, std::pair{3, 4}}) {
+        Surface* overBlack = PaintDialogFrame(rows, columns, 0x000000);
+        Surface* overWhite = PaintDialogFrame(rows, columns, 0xffffff);
+        int seeThrough = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < overBlack->h; ++y) {
+            for (int x = 0; x < overBlack->w; ++x) {
+                if (Pixel(overBlack, x, y) == Pixel(overWhite, x, y)) continue;
+                if (seeThrough++ == 0) firstX = x, firstY = y;
+            }
+        }
+        EXPECT_EQ(seeThrough, 0) << rows << " x " << columns << " frame shows the screen at "
+                                 << firstX << "," << firstY;
+        FreeSurface(overBlack);
+        FreeSurface(overWhite);
+    }
+
+    // The gloss stripe ends where the rounded cap does.
+    for (const char* name : {"GUI_button_left", "GUI_button_right"}) {
+        std::unique_ptr<Image> cap(FramePiece(name));
+        const Surface* c = cap->GetSurface();
+        ASSERT_NE(c, nullptr) << name;
+        for (int x = 0; x < c->w; ++x) {
+            if (Pixel(c, x, 7) >> 24 || Pixel(c, x, 11) >> 24) continue;
+            for (int y = 8; y <= 10; ++y)
+                EXPECT_EQ(Pixel(c, x, y) >> 24, 0u) << name << " at " << x << "," << y;
+        }
+    }
 }
 
 }  // namespace

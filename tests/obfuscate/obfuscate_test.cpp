@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -240,11 +242,27 @@ struct RunOptions {
 
 constexpr uid_t kNobody = 65534;
 
+// The program as "nobody" may run it: a copy with mode 0755, executed through an open
+// handle, so neither the build's modes nor a checkout under a folder that user cannot
+// enter (a 0700 temporary folder, /root) stands in the way.
+int ProgramHandle() {
+    static TempDir folder;
+    static int handle = [] {
+        const fs::path copy = folder / "obfuscate";
+        fs::copy_file(QUILLORA_BINARY_DIR "/tools/obfuscate/obfuscate", copy);
+        fs::permissions(copy, fs::perms(0755));
+        return open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    }();
+    return handle;
+}
+
 // Runs the program in `folder`. Returns an exit code of -2 when the run could not be
 // arranged (no way to drop privileges).
 ToolRun RunObfuscate(const fs::path& folder, const std::vector<std::string>& args,
                      RunOptions options = {}) {
-    std::string program = QUILLORA_BINARY_DIR "/tools/obfuscate/obfuscate";
+    const int programHandle = ProgramHandle();
+    if (programHandle < 0) return {};
+    std::string program = "obfuscate";
     std::vector<char*> argv{program.data()};
     std::vector<std::string> argsCopy = args;
     for (std::string& arg : argsCopy) argv.push_back(arg.data());
@@ -275,7 +293,8 @@ ToolRun RunObfuscate(const fs::path& folder, const std::vector<std::string>& arg
             rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
         }
-        execv(argv[0], argv.data());
+        fexecve(programHandle, argv.data(), environ);
+        dprintf(STDERR_FILENO, "cannot run the program: %s\n", strerror(errno));
         _exit(123);
     }
     close(pipeEnds[1]);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/host/null/stderr_progress_window.h"
 #include "platform/host/progress_window.h"
 #include "platform/imaging/image_decoder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/encoders.h"
 
@@ -361,6 +363,28 @@ TEST(StderrProgressWindow, PrintsOneLinePerFile) {
     EXPECT_EQ(std::string(text, size),
               std::string(kProgressCaption) + "\n[1/2] input\\a.jp2\n[2/2] input\\b.jpg\n");
     free(text);
+}
+
+// Without a display SDL would open an invisible window on its offscreen driver and draw
+// every move into it; the progress goes to standard error instead.
+TEST(ProgressWindowWithoutADisplay, IsTheStandardErrorProgress) {
+    SetProgressWindowFactory(nullptr);
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* driver;
+    };
+    for (const Case& c : {Case{nullptr, nullptr, nullptr}, Case{"", "", nullptr},
+                          Case{nullptr, nullptr, "offscreen"}}) {
+        ScopedEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+        c.display ? display.Set(c.display) : display.Unset();
+        c.wayland ? wayland.Set(c.wayland) : wayland.Unset();
+        c.driver ? driver.Set(c.driver) : driver.Unset();
+        std::unique_ptr<ProgressWindow> window = OpenProgressWindow();
+        EXPECT_NE(dynamic_cast<StderrProgressWindow*>(window.get()), nullptr)
+            << "DISPLAY " << (c.display ? "empty" : "unset") << ", driver "
+            << (c.driver ? c.driver : "unset");
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/platform/surface_fixtures.h"
+#include "tests/support/fuzz_seeds.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -190,18 +191,13 @@ TEST(BitmapFont, TintScalesColourAndKeepsAlphaAndKey) {
     EXPECT_EQ(b, 255);
 }
 
-TEST(BitmapFont, WritesFuzzSeeds) {
-    const std::filesystem::path folder =
-        std::filesystem::path(QUILLORA_BINARY_DIR) / "fuzz-corpus" / "bitmap_font_fuzz";
-    std::filesystem::create_directories(folder);
-    const std::vector<std::pair<std::string, Bytes>> seeds = {
-        {"strip.png", EncodePng(Strip({3, 5, 2, 4}))},
-        {"text.png", EncodePng(Strip(TextWidths()))},
-    };
-    for (const auto& [name, bytes] : seeds) {
-        FontPtr font(LoadFont(bytes));
-        EXPECT_TRUE(font) << name;
-        WriteFileBytes(folder / name, bytes);
+// The fuzz target's committed seeds are strips it takes as fonts.
+TEST(BitmapFont, FuzzSeedsLoad) {
+    const auto seeds = FuzzSeeds("bitmap_font_fuzz");
+    ASSERT_FALSE(seeds.empty());
+    for (const auto& seed : seeds) {
+        FontPtr font(LoadFont(ReadFileBytes(seed)));
+        EXPECT_TRUE(font) << seed;
     }
 }
 

@@ -33,7 +33,7 @@ RawMousePacket Buttons(uint64_t device, uint32_t flags) {
 class DualMouseTest : public testing::Test {
   protected:
     DualMouseTest()
-        : mice_({{kLeftMouse, "Logitech USB Optical Mouse"}, {kRightMouse, "PixArt Mouse"}}),
+        : mice_({{kLeftMouse, "Optical Desk Mouse"}, {kRightMouse, "Compact Travel Mouse"}}),
           scoped_(&mice_) {
         display_.host().outer = HostRect{100, 50, 806, 633};
     }

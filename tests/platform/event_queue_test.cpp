@@ -98,9 +98,8 @@ class EventQueueTable : public ::testing::TestWithParam<QueueCase> {};
 TEST_P(EventQueueTable, DeliversWhatTheProducersPosted) {
     HeadlessDisplay d;
     GetParam().script(d);
-    if (!GetParam().expected.empty()) {
-        EXPECT_EQ(DrainEvents(), GetParam().expected);
-    }
+    // Scripts that poll check their own output; what is left must then be nothing.
+    EXPECT_EQ(DrainEvents(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EventQueueTable, ::testing::ValuesIn(kCases),

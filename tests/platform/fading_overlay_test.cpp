@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/art/image.h"
@@ -40,31 +41,55 @@ TEST(FadingOverlay, LevelMovesAtTheRateAndStaysIn0To255) {
     EXPECT_FLOAT_EQ(o.level, 0);
 }
 
+// Each colour channel as the blitters blend it: d + ((s - d) x a >> 8).
+uint32_t Blend(uint32_t s, uint32_t d, int a) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int sc = int(s >> shift & 0xff), dc = int(d >> shift & 0xff);
+        out |= uint32_t(dc + ((sc - dc) * a >> 8)) << shift;
+    }
+    return out;
+}
+
+std::vector<uint32_t> Blended(const std::vector<uint32_t>& over, const std::vector<uint32_t>& under,
+                              int a) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < over.size(); ++i) out.push_back(Blend(over[i], under[i], a));
+    return out;
+}
+
 TEST(FadingOverlay, DrawsFlattenedOverTheSavedScreenAndPutsItBack) {
     HeadlessDisplay d;
     Surface* screen = GetScreenSurface();
     Pattern(screen);
     const std::vector<uint32_t> under = Snapshot(screen, 100, 50, 8, 6);
 
-    // A half-transparent white picture: flattened, it becomes the screen lightened.
-    Image* art = Image::CreateBlank(8, 6, true);
+    std::unique_ptr<Image> art(Image::CreateBlank(8, 6, true));
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x) Pixel(art->GetSurface(), x, y) = 0x80ffffff;
     FadingOverlay o;
-    o.FromImage(100, 50, art, 510);
-    delete art;
+    // Made twice: the images of the first making are freed, not leaked.
+    o.FromImage(10, 10, art.get(), 100);
+    o.FromImage(100, 50, art.get(), 510);
+    art.reset();
     EXPECT_EQ(o.level, 0);
     ASSERT_NE(o.image, nullptr);
     EXPECT_EQ(o.image->GetSurface()->format->aMask, 0u);
     EXPECT_EQ(Snapshot(screen, 100, 50, 8, 6), under);  // making it draws nothing yet
 
-    o.Update(1.0f, true);
+    // Flattened: the half-transparent white already blended into the screen it covered.
+    const std::vector<uint32_t> flat =
+        Blended(std::vector<uint32_t>(under.size(), 0xffffff), under, 128);
+    EXPECT_EQ(Snapshot(o.image->GetSurface(), 0, 0, 8, 6), flat);
+
+    o.Update(0.25f, true);  // level 127.5, drawn as 127
     o.Draw(screen);
     EXPECT_EQ(o.drawn, 1);
-    const std::vector<uint32_t> full = Snapshot(screen, 100, 50, 8, 6);
-    for (size_t i = 0; i < full.size(); ++i) {
-        EXPECT_GT(full[i] & 0xff, under[i] & 0xff);
-    }
+    EXPECT_EQ(Snapshot(screen, 100, 50, 8, 6), Blended(flat, under, 127));
+
+    o.Update(1.0f, true);
+    o.Draw(screen);
+    EXPECT_EQ(Snapshot(screen, 100, 50, 8, 6), flat);
     EXPECT_EQ(Pixel(screen, 99, 50) & 0xffffff, uint32_t(99 * 0x010305 + 50 * 0x070b0d) & 0xffffff);
 
     // Something else drew over it; at level 0 only the saved screen is left.
@@ -75,6 +100,7 @@ TEST(FadingOverlay, DrawsFlattenedOverTheSavedScreenAndPutsItBack) {
     EXPECT_EQ(Pixel(screen, 108, 50) & 0xffffff, 0x00ff00u);
     o.Free();
     EXPECT_EQ(o.image, nullptr);
+    EXPECT_EQ(o.background, nullptr);
 }
 
 TEST(FadingOverlay, WithoutAnImageDrawsNothing) {

@@ -7,6 +7,7 @@
 #include "platform/host/null/manual_clock.h"
 #include "platform/host/path_resolver.h"
 #include "platform/host/random.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -79,24 +80,17 @@ TEST(PathResolver, AbsolutePathsStayAbsolute) {
 }
 
 TEST(AppDataFolder, FollowsXdgThenHome) {
-    const char* savedXdg = std::getenv("XDG_DATA_HOME");
-    const char* savedHome = std::getenv("HOME");
-    std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
-
-    setenv("XDG_DATA_HOME", "/x/data", 1);
-    setenv("HOME", "/home/p", 1);
+    ScopedEnv xdg("XDG_DATA_HOME", "/x/data");
+    ScopedEnv home("HOME", "/home/p");
     EXPECT_EQ(GetAppDataFolder().value(), "/x/data");
-    setenv("XDG_DATA_HOME", "relative/data", 1);
+    xdg.Set("relative/data");
     EXPECT_EQ(GetAppDataFolder().value(), "/home/p/.local/share");
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", "not-absolute", 1);
+    xdg.Unset();
+    home.Set("not-absolute");
     EXPECT_FALSE(GetAppDataFolder().has_value());
     SetAppDataFolderOverride("/tmp/chosen");
     EXPECT_EQ(GetAppDataFolder().value(), "/tmp/chosen");
     SetAppDataFolderOverride({});
-
-    savedXdg ? setenv("XDG_DATA_HOME", xdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
-    savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real window under an X server (scripts/test.sh starts Xvfb and names it in
 // QUILLORA_TEST_DISPLAY): what is presented is read back from the server, and the pointer
 // and keyboard are driven with xdotool.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/graphics/surface.h"
 #include "platform/host/clock.h"
 #include "platform/host/sdl/sdl_display_host.h"
+#include "platform/host/virtual_key.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -207,16 +209,35 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
     EXPECT_EQ(ServerPixel(500, 10), 0x0000ffu);
     EXPECT_EQ(ServerPixel(520, 10), 0xffff00u);
 
-    // From elsewhere first: a pointer already there would make no motion.
-    Xdotool("mousemove " + WindowArg() + " 3 3");
+    // The pointer lands on the pixel shown under it: every screen pixel shows its own
+    // position, and positions all over the window (at every phase of the 1.28 scale) are
+    // read back from the server and compared with the reported motion.
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) Pixel(s, x, y) = uint32_t(x) << 10 | uint32_t(y);
+    PresentRect(s, 0, 0, 0, 0);
+    EXPECT_EQ(WaitForPixel(1023, 767, 799u << 10 | 599u), 799u << 10 | 599u);
+    Xdotool("mousemove " + WindowArg() + " 900 700");
     Collect(50);
-    Xdotool("mousemove " + WindowArg() + " 512 384");
-    auto got = CollectUntil(2000, [](const InputEvent& e) {
-        return e.kind == EventMouseMotion && e.motion.x == 400 && e.motion.y == 300;
-    });
+    int previousX = int(ServerPixel(900, 700) >> 10), previousY = int(ServerPixel(900, 700) & 1023);
+    for (int i = 0; i < 40; ++i) {
+        const int wx = i == 39 ? 1023 : 1 + 26 * i, wy = i == 39 ? 767 : 2 + 19 * i;
+        const uint32_t shown = ServerPixel(wx, wy);
+        const int x = int(shown >> 10), y = int(shown & 1023);
+        if (x == previousX && y == previousY) continue;  // the same pixel makes no motion
+        previousX = x, previousY = y;
+        Xdotool("mousemove " + WindowArg() + " " + std::to_string(wx) + " " + std::to_string(wy));
+        auto got =
+            CollectUntil(2000, [](const InputEvent& e) { return e.kind == EventMouseMotion; });
+        ASSERT_FALSE(got.empty()) << wx << "," << wy;
+        EXPECT_EQ(got.back().event.motion.x, x) << "window " << wx << "," << wy;
+        EXPECT_EQ(got.back().event.motion.y, y) << "window " << wx << "," << wy;
+    }
+    // Warping to a screen pixel puts the pointer on a window pixel showing that pixel.
+    WarpMouse(345, 123);
+    auto got = CollectUntil(2000, [](const InputEvent& e) { return e.kind == EventMouseMotion; });
     ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got.back().event.motion.x, 400);
-    EXPECT_EQ(got.back().event.motion.y, 300);
+    EXPECT_EQ(got.back().event.motion.x, 345);
+    EXPECT_EQ(got.back().event.motion.y, 123);
 
     display_.ToggleFullscreen();
     EXPECT_EQ(display_.fullscreen, 0);
@@ -228,17 +249,131 @@ TEST_F(RealWindow, FullScreenScalesThePictureAndThePointerStaysInScreenPixels) {
     EXPECT_EQ(a.height, 600);
 }
 
+// The pixel under the pointer is found as the scaled picture samples: at pixel centres.
+TEST(FullScreenPointer, MapsToThePictureThePixelShowsAndThePictureKeepsItsAspect) {
+    struct Fit {
+        int outputW, outputH;
+        HostRect shown;
+    };
+    for (const Fit& f :
+         {Fit{800, 600, {0, 0, 800, 600}}, Fit{1024, 768, {0, 0, 1024, 768}},
+          Fit{1920, 1080, {240, 0, 1440, 1080}}, Fit{1280, 1024, {0, 32, 1280, 960}}}) {
+        const HostRect r = FitPicture(800, 600, f.outputW, f.outputH);
+        EXPECT_EQ(std::vector<int>({r.x, r.y, r.w, r.h}),
+                  std::vector<int>({f.shown.x, f.shown.y, f.shown.w, f.shown.h}))
+            << f.outputW << " x " << f.outputH;
+    }
+    struct Case {
+        int p, offset, shown, picture, pixel;
+    };
+    const Case cases[] = {
+        {0, 0, 800, 800, 0},      {799, 0, 800, 800, 799},     {-3, 0, 800, 800, -3},
+        {805, 0, 800, 800, 805},  {0, 0, 1024, 800, 0},        {1, 0, 1024, 800, 1},
+        {10, 0, 1024, 800, 8},    {1023, 0, 1024, 800, 799},   {239, 240, 1440, 800, -1},
+        {240, 240, 1440, 800, 0}, {1679, 240, 1440, 800, 799}, {600, 0, 600, 800, 800},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PicturePixelAt(c.p, c.offset, c.shown, c.picture), c.pixel)
+            << c.p << " of " << c.shown << " from " << c.offset;
+}
+
+// Every SDL key with a virtual-key code gets it; the rest give 0 and no event.
+TEST(SdlKeyMap, GivesEachKeyItsVirtualKeyCode) {
+    struct Case {
+        int key, scancode, modifiers, vk;
+    };
+    const int us = KMOD_NUM;  // num lock on, as most keyboards start
+    const Case cases[] = {
+        {SDLK_a, SDL_SCANCODE_A, us, 'A'},
+        {SDLK_z, SDL_SCANCODE_Y, us, 'Z'},  // a German layout: the letter, not the place
+        {0x444, SDL_SCANCODE_A, us, 'A'},   // a Cyrillic letter: by its place
+        {SDLK_0, SDL_SCANCODE_0, us, '0'},
+        {SDLK_TAB, SDL_SCANCODE_TAB, us, VkTab},
+        {SDLK_DELETE, SDL_SCANCODE_DELETE, us, VkDelete},
+        {SDLK_INSERT, SDL_SCANCODE_INSERT, us, VkInsert},
+        {SDLK_HOME, SDL_SCANCODE_HOME, us, VkHome},
+        {SDLK_END, SDL_SCANCODE_END, us, VkEnd},
+        {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, us, VkPrior},
+        {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, us, VkNext},
+        {SDLK_PAUSE, SDL_SCANCODE_PAUSE, us, VkPause},
+        {SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, us, VkCapital},
+        {SDLK_NUMLOCKCLEAR, SDL_SCANCODE_NUMLOCKCLEAR, us, VkNumLock},
+        {SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK, us, VkScroll},
+        {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, us, VkSnapshot},
+        {SDLK_LGUI, SDL_SCANCODE_LGUI, us, VkLWin},
+        {SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, us, VkApps},
+        {SDLK_RALT, SDL_SCANCODE_RALT, us, VkMenu},
+        {SDLK_RCTRL, SDL_SCANCODE_RCTRL, us, VkControl},
+        {SDLK_F12, SDL_SCANCODE_F12, us, VkF1 + 11},
+        {SDLK_F13, SDL_SCANCODE_F13, us, VkF13},
+        {SDLK_F24, SDL_SCANCODE_F24, us, VkF13 + 11},
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, us, VkNumpad0 + 7},
+        {SDLK_KP_0, SDL_SCANCODE_KP_0, us, VkNumpad0},
+        {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, us, VkDecimal},
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NONE, VkHome},
+        {SDLK_KP_5, SDL_SCANCODE_KP_5, KMOD_NONE, VkClear},
+        {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NONE, VkDelete},
+        {SDLK_KP_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY, KMOD_NONE, VkMultiply},
+        {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, us, VkAdd},
+        {SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, us, VkSubtract},
+        {SDLK_KP_DIVIDE, SDL_SCANCODE_KP_DIVIDE, us, VkDivide},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, us, VkReturn},
+        {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, us, VkOem1},
+        {SDLK_EQUALS, SDL_SCANCODE_EQUALS, us, VkOemPlus},
+        {SDLK_PLUS, SDL_SCANCODE_RIGHTBRACKET, us, VkOemPlus},
+        {SDLK_MINUS, SDL_SCANCODE_MINUS, us, VkOemMinus},
+        {SDLK_SLASH, SDL_SCANCODE_SLASH, us, VkOem2},
+        {SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, us, VkOem3},
+        {SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, us, VkOem7},
+        {0xfc, SDL_SCANCODE_LEFTBRACKET, us, VkOem4},  // a layout's own letter by its place
+        {SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH, us, VkOem102},
+        {SDLK_AUDIOMUTE, SDL_SCANCODE_AUDIOMUTE, us, VkVolumeMute},
+        {SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, us, VkVolumeUp},
+        {SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, us, VkMediaPlayPause},
+        {SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, us, VkBrowserBack},
+        {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, us, 0},
+        {SDLK_MODE, SDL_SCANCODE_MODE, us, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VirtualKeyFromSdl(c.key, c.scancode, c.modifiers), c.vk)
+            << SDL_GetScancodeName(SDL_Scancode(c.scancode)) << " / key " << c.key;
+}
+
 TEST_F(RealWindow, KeysArriveAsVirtualKeyCodes) {
     FocusWindow();
-    Xdotool("key --delay 20 a 7 space Return Escape BackSpace shift+b Left F5 ctrl+Up");
+    Xdotool(
+        "key --delay 20 a 7 space Return Escape BackSpace shift+b Left F5 ctrl+Up Tab Delete "
+        "Home Page_Up Pause");
     int ups = 0;
     auto got = CollectUntil(
-        10000, [&ups](const InputEvent& e) { return e.kind == EventKeyUp && ++ups == 12; });
+        10000, [&ups](const InputEvent& e) { return e.kind == EventKeyUp && ++ups == 17; });
     std::vector<int> downs;
     for (const InputEvent& e : Only(got, EventKeyDown)) downs.push_back(e.key.key);
     EXPECT_EQ(downs, (std::vector<int>{'A', '7', VkSpace, VkReturn, VkEscape, VkBack, VkShift, 'B',
-                                       VkLeft, VkF1 + 4, VkControl, VkUp}));
+                                       VkLeft, VkF1 + 4, VkControl, VkUp, VkTab, VkDelete, VkHome,
+                                       VkPrior, VkPause}));
     EXPECT_EQ(Only(got, EventKeyUp).size(), downs.size());
+}
+
+// The keypad follows num lock, and a key is released under the code it went down with,
+// so that its release ends the key repeat even when num lock changed while it was held.
+TEST_F(RealWindow, AKeypadKeyIsReleasedAsItWasPressed) {
+    FocusWindow();
+    Xdotool("keydown KP_Home");
+    Xdotool("key Num_Lock");
+    Xdotool("keyup KP_Home");
+    Xdotool("key KP_Home");
+    Xdotool("key Num_Lock");
+    int ups = 0;
+    auto got = CollectUntil(
+        5000, [&ups](const InputEvent& e) { return e.kind == EventKeyUp && ++ups == 4; });
+    std::vector<std::string> seen;
+    for (const Timed& t : got) {
+        if (t.event.kind == EventKeyDown) seen.push_back("down " + std::to_string(t.event.key.key));
+        if (t.event.kind == EventKeyUp) seen.push_back("up " + std::to_string(t.event.key.key));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 36", "down 144", "up 144", "up 36", "down 103",
+                                              "up 103", "down 144", "up 144"}));
 }
 
 TEST_F(RealWindow, AHeldKeyGivesOneKeyDownThenRepeats) {

@@ -10,6 +10,7 @@
 #include "platform/audio/music_stream.h"
 #include "platform/host/sdl/sdl_audio_output.h"
 #include "tests/support/ogg_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -23,27 +24,6 @@ bool WaitFor(Condition condition) {
     }
     return true;
 }
-
-// Sets an environment variable for one test.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) {
-            setenv(name_, old_.c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 TEST(SdlAudioOutputTest, MixedSamplesReachTheDevice) {
     TempDir dir;

@@ -21,13 +21,6 @@ class SoundBankTest : public ::testing::Test {
             WriteOggFile(dir_ / ("data/sounds/" + std::string(name) + ".ogg"), TestMelody(2000));
         }
         beep_ = WriteOggFile(dir_ / "data/sounds/beep.ogg", TestMelody(4000, 3));
-        // Seeds for the decoder's fuzz target.
-        if (const char* build = std::getenv("QUILLORA_BINARY_DIR")) {
-            auto seeds = std::filesystem::path(build) / "fuzz-corpus" / "ogg_sound_fuzz";
-            std::filesystem::create_directories(seeds);
-            WriteFileBytes(seeds / "mono.ogg", EncodeOgg(TestMelody(1500)));
-            WriteFileBytes(seeds / "stereo.ogg", EncodeOgg(TestMelody(700), {.channels = 2}));
-        }
     }
 
     int Entries(const SoundBank& bank) {

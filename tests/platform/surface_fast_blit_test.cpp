@@ -2,10 +2,13 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/blit.h"
 #include "platform/graphics/blit_fast.h"
+#include "platform/graphics/fast_kernels.h"
+#include "platform/graphics/pixel_effects.h"
 #include "tests/platform/surface_fixtures.h"
 
 namespace {
@@ -32,39 +35,26 @@ void RandomPixels(Surface* s, std::mt19937& random, uint32_t key) {
         }
 }
 
-struct Variant {
-    const char* name;
-    Blitter fast;
-    Blitter reference;
-    bool available;
+// The vector sets this processor has; each is checked on its own.
+std::vector<const FastKernels*> KernelSets() {
+    std::vector<const FastKernels*> sets;
+    for (const FastKernels* k : {Sse2Kernels(), Avx2Kernels()})
+        if (k) sets.push_back(k);
+    return sets;
+}
+
+// Puts one set in place for the blitters and the effects, and the processor's choice back.
+class KernelsInUse {
+  public:
+    explicit KernelsInUse(const FastKernels* kernels) { UseKernels(kernels); }
+    ~KernelsInUse() { UseBestKernels(); }
 };
 
-void Sse2Argb(BlitInfo* i) {
-    ArgbBlendSse2(i);
-}
-void Avx2Argb(BlitInfo* i) {
-    ArgbBlendAvx2(i);
-}
-void Sse2Constant(BlitInfo* i) {
-    ConstantAlphaSse2(i);
-}
-void Sse2Keyed(BlitInfo* i) {
-    MaskedCopySse2(i, 0xffffff, 0, true, i->srcFormat->colorKey);
-}
-void Avx2PerPixel(BlitInfo* i) {
-    PerPixelAlphaAvx2(i);
-}
-void Sse2KeyedConstant(BlitInfo* i) {
-    KeyedConstantAlphaSse2(i, i->dstFormat->aMask);
-}
-void Avx2Keyed(BlitInfo* i) {
-    MaskedCopyAvx2(i, 0xffffff, 0, true, i->srcFormat->colorKey);
-}
-
 // Runs one blit with the blitter that BlitSurface would choose replaced by `use`.
-void BlitWith(Surface* src, const Rect* from, Surface* dst, Rect at, Blitter use) {
+void BlitWith(Surface* src, const Rect* from, Surface* dst, Rect at, Blitter use,
+              Blitter expected) {
     ASSERT_EQ(MapBlitter(src, dst), 0);
-    ASSERT_NE(src->blitMap->blitter, nullptr);
+    ASSERT_EQ(src->blitMap->blitter, expected);
     src->blitMap->blitter = use;
     ASSERT_EQ(BlitSurface(src, from, dst, &at), 0);
 }
@@ -74,66 +64,104 @@ void BlitWith(Surface* src, const Rect* from, Surface* dst, Rect at, Blitter use
 // surface alpha blends by constant weight, plain art converts.
 TEST(FastBlit, MatchesReferenceBitForBit) {
     const uint32_t key = 0x00ff00ff;
-    const Variant variants[] = {
-        {"argb dispatch", BlitArgbFast, BlitArgbFastReference, true},
-        {"argb sse2", Sse2Argb, BlitArgbFastReference, CpuHasSse2()},
-        {"argb avx2", Avx2Argb, BlitArgbFastReference, CpuHasAvx2()},
-        {"constant alpha dispatch", BlitConstantAlpha, BlitConstantAlphaReference, true},
-        {"constant alpha sse2", Sse2Constant, BlitConstantAlphaReference, CpuHasSse2()},
-        {"keyed dispatch", BlitConvertKeyed, BlitConvertKeyedReference, true},
-        {"keyed sse2", Sse2Keyed, BlitConvertKeyedReference, CpuHasSse2()},
-        {"keyed avx2", Avx2Keyed, BlitConvertKeyedReference, CpuHasAvx2()},
-        {"convert dispatch", BlitConvert, BlitConvertReference, true},
-        {"per-pixel dispatch", BlitPerPixelAlpha, BlitPerPixelAlphaReference, true},
-        {"per-pixel avx2", Avx2PerPixel, BlitPerPixelAlphaReference, CpuHasAvx2()},
-        {"keyed constant alpha dispatch", BlitKeyedConstantAlpha, BlitKeyedConstantAlphaReference,
-         true},
-        {"keyed constant alpha sse2", Sse2KeyedConstant, BlitKeyedConstantAlphaReference,
-         CpuHasSse2()},
+    struct Family {
+        const char* name;
+        Blitter blitter;  // what BlitSurface picks for the source
+        Blitter reference;
+    };
+    const Family families[] = {
+        {"argb", BlitArgbFast, BlitArgbFastReference},
+        {"constant alpha", BlitConstantAlpha, BlitConstantAlphaReference},
+        {"keyed", BlitConvertKeyed, BlitConvertKeyedReference},
+        {"convert", BlitConvert, BlitConvertReference},
+        {"per-pixel", BlitPerPixelAlpha, BlitPerPixelAlphaReference},
+        {"keyed constant alpha", BlitKeyedConstantAlpha, BlitKeyedConstantAlphaReference},
     };
     std::mt19937 random(1234);
-    for (const Variant& v : variants) {
-        if (!v.available) continue;
-        SCOPED_TRACE(v.name);
-        for (int trial = 0; trial < 300; ++trial) {
-            const bool argb = v.reference == BlitArgbFastReference;
-            const bool rgba = v.reference == BlitPerPixelAlphaReference;
-            const bool convert = v.reference == BlitConvertReference;
-            const int w = 1 + random() % 45, h = 1 + random() % 7;
-            // The font strips' RGBA layout for the general per-pixel path.
-            SurfacePtr src =
-                argb   ? MakeArgb(w, h)
-                : rgba ? SurfacePtr(CreateSurface(w, h, 32, 0xff, 0xff00, 0xff0000, 0xff000000))
-                       : MakeScreenLike(w, h);
-            RandomPixels(src.get(), random, key);
-            if (v.reference == BlitConstantAlphaReference) {
-                SetSurfaceAlpha(src.get(), true, uint8_t(random() % 255));
-            } else if (v.reference == BlitConvertKeyedReference) {
-                SetColorKey(src.get(), true, key);
-            } else if (v.reference == BlitKeyedConstantAlphaReference) {
-                SetColorKey(src.get(), true, key);
-                SetSurfaceAlpha(src.get(), true, uint8_t(random() % 255));
+    for (const FastKernels* kernels : KernelSets())
+        for (const Family& v : families) {
+            SCOPED_TRACE(std::string(kernels->name) + " " + v.name);
+            const KernelsInUse use(kernels);
+            for (int trial = 0; trial < 300; ++trial) {
+                const bool argb = v.reference == BlitArgbFastReference;
+                const bool rgba = v.reference == BlitPerPixelAlphaReference;
+                const bool convert = v.reference == BlitConvertReference;
+                const int w = 1 + random() % 45, h = 1 + random() % 7;
+                // The font strips' RGBA layout for the general per-pixel path.
+                SurfacePtr src =
+                    argb   ? MakeArgb(w, h)
+                    : rgba ? SurfacePtr(CreateSurface(w, h, 32, 0xff, 0xff00, 0xff0000, 0xff000000))
+                           : MakeScreenLike(w, h);
+                RandomPixels(src.get(), random, key);
+                if (v.reference == BlitConstantAlphaReference) {
+                    SetSurfaceAlpha(src.get(), true, uint8_t(random() % 255));
+                } else if (v.reference == BlitConvertKeyedReference) {
+                    SetColorKey(src.get(), true, key);
+                } else if (v.reference == BlitKeyedConstantAlphaReference) {
+                    SetColorKey(src.get(), true, key);
+                    SetSurfaceAlpha(src.get(), true, uint8_t(random() % 255));
+                }
+                // Converting into ARGB exercises the alpha the plain conversion adds.
+                const bool argbTarget =
+                    convert ||
+                    ((rgba || v.reference == BlitKeyedConstantAlphaReference) && trial % 2);
+                SurfacePtr a = argbTarget ? MakeArgb(50, 10) : MakeScreenLike(50, 10);
+                SurfacePtr b = argbTarget ? MakeArgb(50, 10) : MakeScreenLike(50, 10);
+                RandomPixels(a.get(), random, key);
+                std::memcpy(b->pixels, a->pixels, size_t(a->pitch) * 10);
+                Rect clip{int16_t(random() % 12), int16_t(random() % 4),
+                          uint16_t(20 + random() % 30), uint16_t(3 + random() % 7)};
+                SetClipRect(a.get(), &clip);
+                SetClipRect(b.get(), &clip);
+                Rect from{int16_t(int(random() % 5) - 2), int16_t(int(random() % 3) - 1),
+                          uint16_t(random() % 50), uint16_t(random() % 8)};
+                Rect at{int16_t(int(random() % 60) - 10), int16_t(int(random() % 14) - 3), 0, 0};
+                BlitWith(src.get(), &from, a.get(), at, v.blitter, v.blitter);
+                BlitWith(src.get(), &from, b.get(), at, v.reference, v.blitter);
+                ASSERT_EQ(std::memcmp(a->pixels, b->pixels, size_t(a->pitch) * 10), 0)
+                    << "trial " << trial << " size " << w << "x" << h;
             }
-            // Converting into ARGB exercises the alpha the plain conversion adds.
-            const bool argbTarget =
-                convert || ((rgba || v.reference == BlitKeyedConstantAlphaReference) && trial % 2);
-            SurfacePtr a = argbTarget ? MakeArgb(50, 10) : MakeScreenLike(50, 10);
-            SurfacePtr b = argbTarget ? MakeArgb(50, 10) : MakeScreenLike(50, 10);
-            RandomPixels(a.get(), random, key);
-            std::memcpy(b->pixels, a->pixels, size_t(a->pitch) * 10);
-            Rect clip{int16_t(random() % 12), int16_t(random() % 4), uint16_t(20 + random() % 30),
-                      uint16_t(3 + random() % 7)};
-            SetClipRect(a.get(), &clip);
-            SetClipRect(b.get(), &clip);
-            Rect from{int16_t(int(random() % 5) - 2), int16_t(int(random() % 3) - 1),
-                      uint16_t(random() % 50), uint16_t(random() % 8)};
-            Rect at{int16_t(int(random() % 60) - 10), int16_t(int(random() % 14) - 3), 0, 0};
-            BlitWith(src.get(), &from, a.get(), at, v.fast);
-            BlitWith(src.get(), &from, b.get(), at, v.reference);
-            ASSERT_EQ(std::memcmp(a->pixels, b->pixels, size_t(a->pitch) * 10), 0)
-                << "trial " << trial << " size " << w << "x" << h;
         }
-    }
+}
+
+// The per-frame effects on each vector set against their plain forms, on random pixels,
+// image sizes and placements partly off the target, and drawn onto themselves in place.
+TEST(FastEffects, MatchReferenceBitForBit) {
+    using Effect = void (*)(Surface * target, Surface * image, int x, int y, int c);
+    struct Case {
+        const char* name;
+        Effect fast, plain;
+    };
+    const Case cases[] = {
+        {"brightness", [](Surface* t, Surface* m, int, int, int c) { CopyWithBrightness(m, t, c); },
+         [](Surface* t, Surface* m, int, int, int c) { CopyWithBrightnessReference(m, t, c); }},
+        {"alpha scaled", BlitAlphaScaled, BlitAlphaScaledReference},
+        {"additive", [](Surface* t, Surface* m, int x, int y, int) { BlitAdditive(t, m, x, y); },
+         [](Surface* t, Surface* m, int x, int y, int) { BlitAdditiveReference(t, m, x, y); }},
+    };
+    std::mt19937 random(4321);
+    for (const FastKernels* kernels : KernelSets())
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kernels->name) + " " + c.name);
+            const KernelsInUse use(kernels);
+            for (int trial = 0; trial < 300; ++trial) {
+                const bool inPlace = trial % 10 == 0;
+                const int w = 1 + random() % 45, h = 1 + random() % 7;
+                SurfacePtr image = MakeArgb(w, h);
+                RandomPixels(image.get(), random, 0);
+                SurfacePtr a = inPlace ? MakeArgb(w, h) : MakeScreenLike(50, 10);
+                SurfacePtr b = inPlace ? MakeArgb(w, h) : MakeScreenLike(50, 10);
+                RandomPixels(a.get(), random, 0);
+                std::memcpy(b->pixels, a->pixels, size_t(a->pitch) * a->h);
+                const int x = inPlace ? 0 : int(random() % 60) - 10;
+                const int y = inPlace ? 0 : int(random() % 14) - 3;
+                const int weight = int(random() % 512);  // the effects use the low 8 bits
+                c.fast(a.get(), inPlace ? a.get() : image.get(), x, y, weight);
+                c.plain(b.get(), inPlace ? b.get() : image.get(), x, y, weight);
+                ASSERT_EQ(std::memcmp(a->pixels, b->pixels, size_t(a->pitch) * a->h), 0)
+                    << "trial " << trial << " size " << w << "x" << h << " at " << x << "," << y;
+            }
+        }
 }
 
 }  // namespace

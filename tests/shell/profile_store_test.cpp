@@ -5,12 +5,12 @@
 #include <stdlib.h>
 
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/app_data_folder.h"
 #include "tests/shell/save_folder_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 using ::testing::Each;
@@ -222,25 +222,11 @@ TEST_F(ProfileStoreTest, SaveFolderIsMadeInsideTheApplicationDataFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
-class ScopedUnsetEnv {
-  public:
-    explicit ScopedUnsetEnv(const char* name) : name_(name) {
-        if (const char* value = getenv(name)) saved_ = value;
-        unsetenv(name);
-    }
-    ~ScopedUnsetEnv() {
-        if (saved_) setenv(name_, saved_->c_str(), 1);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
 TEST_F(ProfileStoreTest, SaveFolderIsTheWorkingDirectoryWithoutAnApplicationDataFolder) {
     SetAppDataFolderOverride({});
-    ScopedUnsetEnv xdg("XDG_DATA_HOME");
-    ScopedUnsetEnv home("HOME");
+    ScopedEnv xdg("XDG_DATA_HOME"), home("HOME");
+    xdg.Unset();
+    home.Unset();
     TempDir work;
     ScopedWorkingDirectory cwd(work.path());
     EXPECT_EQ(std::filesystem::canonical(GetSaveFolder()), std::filesystem::canonical(work.path()));

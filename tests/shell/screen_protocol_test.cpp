@@ -21,7 +21,9 @@ class PumpScreen : public Screen {
     bool lastPump = false;
 };
 
-StandInDialog* Shown(Screen& screen) { return static_cast<StandInDialog*>(screen.modalDialog); }
+StandInDialog* Shown(Screen& screen) {
+    return static_cast<StandInDialog*>(screen.modalDialog);
+}
 
 void Queue(int trophy, uint8_t kind = NotificationTrophy) {
     Notification* n = new Notification;

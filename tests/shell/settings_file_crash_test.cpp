@@ -107,6 +107,10 @@ TEST_F(SettingsFileCrashTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
     EXPECT_GT(sawFirst, 0);
     EXPECT_GT(sawSecond, 0);
 
+    // The kills left temporary files behind; the start-up clean-up takes exactly those.
+    RemoveLeftoverSaveFiles();
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"data5.cnf"});
+
     // And what is on disk is a file the game takes.
     ResetState();
     LoadSettingsAndProfiles();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,11 +12,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/profile/player_profile.h"
 #include "shell/profile/profile_store.h"
 #include "tests/shell/save_folder_fixture.h"
+#include "tests/support/fuzz_seeds.h"
 #include "tests/support/temp_dir.h"
 
 using ::testing::Each;
@@ -352,6 +355,7 @@ TEST_F(SettingsFileTest, FieldsUsedAsIndicesAreBroughtIntoRange) {
     p.swapSpellSpeed = 255;
     p.reshuffleSpellLevel = 7;
     p.reshuffleSpellSpeed = 3;
+    p.magicOrbs = 250;
     DuelSettings& d = p.duelSettings;
     const int32_t white[6] = {2, 301, 52, 298, -40, 0};
     const int32_t black[6] = {5, 50, 75, 47, 1000000, 30};
@@ -376,6 +380,7 @@ TEST_F(SettingsFileTest, FieldsUsedAsIndicesAreBroughtIntoRange) {
     second.duelSettings.whiteMagic = 575;
     second.duelSettings.blackMagic = -25;
     second.duelSettings.computerSpeed = -1;
+    second.magicOrbs = 2;
     WriteNew(NewLayoutFile({.current = 0}, {p, second}));
 
     LoadSettingsAndProfiles();
@@ -391,6 +396,7 @@ TEST_F(SettingsFileTest, FieldsUsedAsIndicesAreBroughtIntoRange) {
     EXPECT_EQ(a.swapSpellSpeed, 3);
     EXPECT_EQ(a.reshuffleSpellLevel, 3);
     EXPECT_EQ(a.reshuffleSpellSpeed, 3);
+    EXPECT_EQ(a.magicOrbs, 100);  // one per board cell at most
     const DuelSettings& ad = a.duelSettings;
     EXPECT_THAT(ad.whiteCounts, ElementsAre(5, 300, 50, 275, 5, 0));
     EXPECT_THAT(ad.blackCounts, ElementsAre(5, 50, 75, 45, 300, 0));  // row 5 off: no count
@@ -416,6 +422,41 @@ TEST_F(SettingsFileTest, FieldsUsedAsIndicesAreBroughtIntoRange) {
     EXPECT_EQ(b.duelSettings.blackMagic, 0);
     EXPECT_EQ(b.duelSettings.computerSpeed, 0);
     EXPECT_EQ(b.componentsGathered[17], 44);  // counts are not indices and stay
+    EXPECT_EQ(b.magicOrbs, 2);
+}
+
+TEST_F(SettingsFileTest, StartUpRemovesOnlyTheLeftoversOfKilledSaves) {
+    ASSERT_TRUE(CreateProfile("Ann", true));
+    ASSERT_EQ(SaveSettingsAndProfiles(), 1);
+    const Bytes saved = ReadFileBytes(NewFile());
+    for (const char* name : {"data5.cnf.tmp-AbC123", "data5.cnf.tmp-zzzzzz", "data5.cnf.tmp-000000",
+                             "data5.cnf.rejected-1", "data5.cnf.tmp-abc12", "data5.cnf.tmp-abc1234",
+                             "data5.cnf.tmp-ab_123", "data5.cnf.tmp-", "data4.cnf.tmp-abc123",
+                             "Xdata5.cnf.tmp-abc123", "data5.cnf.tmp-abc123.rejected-1"})
+        WriteFileBytes(Folder() / name, {1, 2});
+    std::filesystem::create_directory(Folder() / "data5.cnf.tmp-folder");
+
+    RemoveLeftoverSaveFiles();
+
+    EXPECT_THAT(FolderEntries(),
+                ElementsAre("Xdata5.cnf.tmp-abc123", "data4.cnf.tmp-abc123", "data5.cnf",
+                            "data5.cnf.rejected-1", "data5.cnf.tmp-", "data5.cnf.tmp-ab_123",
+                            "data5.cnf.tmp-abc12", "data5.cnf.tmp-abc123.rejected-1",
+                            "data5.cnf.tmp-abc1234", "data5.cnf.tmp-folder"));
+    EXPECT_EQ(ReadFileBytes(NewFile()), saved);
+}
+
+TEST_F(SettingsFileTest, TheSavedFileGetsTheModeOfAnyNewFile) {
+    ASSERT_TRUE(CreateProfile("Ann", true));
+    for (mode_t mask : {022, 027, 077}) {
+        const mode_t previous = umask(mask);
+        const int saved = SaveSettingsAndProfiles();
+        umask(previous);
+        ASSERT_EQ(saved, 1);
+        EXPECT_EQ(std::filesystem::status(NewFile()).permissions(),
+                  std::filesystem::perms(0666 & ~mask))
+            << std::oct << mask;
+    }
 }
 
 // Runs a save in a child process whose files may not grow past `limit` bytes, as on a
@@ -455,20 +496,25 @@ TEST_F(SettingsFileTest, ASaveIntoAFolderThatCannotBeMadeFails) {
     EXPECT_EQ(SaveSettingsAndProfiles(), 0);
 }
 
-// Valid files of both layouts as starting points for the loader's fuzz target.
-TEST_F(SettingsFileTest, WritesSeedsForTheFuzzTarget) {
-    const std::filesystem::path seeds =
-        std::filesystem::path(QUILLORA_BINARY_DIR) / "fuzz-corpus" / "settings_file_fuzz";
-    std::filesystem::create_directories(seeds);
-    WriteFileBytes(seeds / "empty_store", NewLayoutFile({.current = -1}, {}));
-    WriteFileBytes(seeds / "two_profiles",
-                   NewLayoutFile({.current = 1}, {Played("Ann", 5), MakeNewProfile("Bo", false)}));
-    WriteFileBytes(seeds / "unlocked", NewLayoutFile({.fullscreen = 7, .current = 0},
-                                                     {MakeNewProfile("7lotus845", true)}));
+// The fuzz target's committed seeds are these files of both layouts, byte for byte: a
+// change of the layout shows here and the seeds are written anew from the same records.
+TEST_F(SettingsFileTest, FuzzSeedsAreFilesOfBothLayouts) {
     Bytes old = HeaderBytes({.current = 0, .count = 1});
     AppendRecord(&old, Played("Old", 3), 268);
-    WriteFileBytes(seeds / "old_layout_one_profile", old);
-    EXPECT_TRUE(std::filesystem::exists(seeds / "two_profiles"));
+    const std::vector<std::pair<std::string, Bytes>> expected = {
+        {"seed_empty_store", NewLayoutFile({.current = -1}, {})},
+        {"seed_old_layout_one_profile", old},
+        {"seed_two_profiles",
+         NewLayoutFile({.current = 1}, {Played("Ann", 5), MakeNewProfile("Bo", false)})},
+        {"seed_unlocked",
+         NewLayoutFile({.fullscreen = 7, .current = 0}, {MakeNewProfile("7lotus845", true)})},
+    };
+    const auto seeds = FuzzSeeds("settings_file_fuzz");
+    ASSERT_EQ(seeds.size(), expected.size());
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        EXPECT_EQ(seeds[i].filename(), expected[i].first);
+        EXPECT_EQ(ReadFileBytes(seeds[i]), expected[i].second) << seeds[i];
+    }
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ class StandInDialog : public ModalDialog {
     int updates = 0;
 };
 
-Screen* MakeMainMenuScreen(Application* app) { return new StandInMenu(app); }
+Screen* MakeMainMenuScreen(Application* app) {
+    return new StandInMenu(app);
+}
 
 ModalDialog* MakeTrophyAwardDialog(Application*, int trophy) {
     for (int refused : standIn.refusedTrophies)

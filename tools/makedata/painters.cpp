@@ -33,6 +33,7 @@ constexpr Rgb kDeepGold{0.66, 0.47, 0.16};
 constexpr Rgb kCream{1.00, 0.96, 0.86};
 constexpr Rgb kParchment{0.93, 0.85, 0.66};
 constexpr Rgb kInk{0.26, 0.15, 0.07};
+constexpr Rgb kFrameBackGround{0.19, 0.085, 0.315};  // kViolet most of the way to kNight
 
 struct Frame {
     cairo_t* cr;
@@ -574,11 +575,20 @@ void TitleBand(cairo_t* cr, double x, double w) {
     cairo_fill(cr);
 }
 
+// The back tile ends 17 rows above the frame's bottom edge, 7 rows above the bottom band:
+// the bottom pieces fill those rows themselves, or the screen below would show through.
+void BelowTheBack(cairo_t* cr, double w, double h) {
+    cairo_rectangle(cr, 0, h - 17, w, 17);
+    SetColour(cr, kFrameBackGround);
+    cairo_fill(cr);
+}
+
 void PaintFrameCorner(const Frame& f) {
     cairo_t* cr = f.cr;
     const int i = Number(f.label);  // 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left
     const bool top = i < 2, left = i == 0 || i == 3;
     if (top) TitleBand(cr, left ? 10 : 0, f.w - 10);
+    if (!top) BelowTheBack(cr, f.w, f.h);
     FrameBand(cr, 0, 0, f.w, f.h, false, !top);
     FrameBand(cr, 0, 0, f.w, f.h, true, !left);
     const double ox = left ? 11 : f.w - 11, oy = top ? 11 : f.h - 11;
@@ -594,12 +604,13 @@ void PaintFrameSide(const Frame& f) {
     cairo_t* cr = f.cr;
     const int i = Number(f.label);  // 0 top, 1 right, 2 bottom, 3 left
     if (i == 0) TitleBand(cr, 0, f.w);
+    if (i == 2) BelowTheBack(cr, f.w, f.h);
     FrameBand(cr, 0, 0, f.w, f.h, i == 1 || i == 3, i == 1 || i == 2);
 }
 
 void PaintFrameBack(const Frame& f) {
     cairo_t* cr = f.cr;
-    const Rgb base = f.label == "setup" ? Mix(kViolet, kNight, 0.3) : Mix(kViolet, kNight, 0.55);
+    const Rgb base = f.label == "setup" ? Mix(kViolet, kNight, 0.3) : kFrameBackGround;
     SetColour(cr, base);
     cairo_paint(cr);
     // A quiet repeat that tiles seamlessly: diamonds on a grid of the tile's size.
@@ -625,9 +636,13 @@ void PaintButtonPiece(const Frame& f) {
     SetColour(cr, kGold);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
+    // The gloss stays inside the pill, or it would show past the rounded ends.
+    RoundedRect(cr, x0, 2, x1 - x0, f.h - 4, r);
+    cairo_clip(cr);
     cairo_rectangle(cr, 0, 8, f.w, 3);
     SetColour(cr, kLilac, 0.25);
     cairo_fill(cr);
+    cairo_reset_clip(cr);
 }
 
 void PaintCheckBox(const Frame& f) {
@@ -858,8 +873,6 @@ void PaintTile(const Frame& f) {
     if (which == "mana" || which == "mana_hi") {
         VerticalGradient(cr, 0, 52, Hue(215, 0.6, which == "mana_hi" ? 1.0 : 0.85),
                          Hue(230, 0.8, which == "mana_hi" ? 0.7 : 0.5));
-    } else if (which == "tile_sel") {
-        SetColour(cr, kGold, 0.55);
     } else if (which == "tile_gradient") {
         RadialGlow(cr, 25.5, 26, 30, kCream, 0.8, 0.2);
     } else if (which == "block") {
@@ -877,6 +890,20 @@ void PaintTile(const Frame& f) {
         SetColour(cr, kNight, 0.5);
         cairo_fill(cr);
     }
+}
+
+// The hovered cell's highlight, added to the screen without a key: black where it adds
+// nothing, a faint gold inside that lightens the cell without washing it out.
+void PaintTileGlow(const Frame& f) {
+    cairo_t* cr = f.cr;
+    SetColour(cr, {0, 0, 0});
+    cairo_paint(cr);
+    Diamond(cr, 25.5, 26, 23.5, 24);
+    RadialGlow(cr, 25.5, 26, 26, kGold, 0.1, 0.22);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kGold, 0.2);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
 }
 
 void PaintHighlight(const Frame& f) {
@@ -1975,6 +2002,7 @@ const std::map<std::string, Painter>& Painters() {
         {"sparkle", PaintSparkle},
         {"chest", PaintChest},
         {"tile", PaintTile},
+        {"tileglow", PaintTileGlow},
         {"frameback", PaintFrameBack},
         {"framecorner", PaintFrameCorner},
         {"frameside", PaintFrameSide},

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -25,6 +26,23 @@ long long DistanceSq(const HostRect& r, int px, int py) {
     return dx * dx + dy * dy;
 }
 }  // namespace
+
+HostRect FitPicture(int pictureW, int pictureH, int outputW, int outputH) {
+    if (pictureW <= 0 || pictureH <= 0 || outputW <= 0 || outputH <= 0) return HostRect{};
+    if (int64_t(outputW) * pictureH > int64_t(outputH) * pictureW) {
+        const int w = int(int64_t(pictureW) * outputH / pictureH);
+        return HostRect{(outputW - w) / 2, 0, w, outputH};
+    }
+    const int h = int(int64_t(pictureH) * outputW / pictureW);
+    return HostRect{0, (outputH - h) / 2, outputW, h};
+}
+
+int PicturePixelAt(int p, int offset, int shown, int picture) {
+    if (shown <= 0 || picture <= 0) return p - offset;
+    // floor((p - offset + 0.5) x picture / shown), in integers
+    const int64_t q = (2 * int64_t(p - offset) + 1) * picture, d = 2 * int64_t(shown);
+    return int(q >= 0 ? q / d : -((-q + d - 1) / d));
+}
 
 SdlDisplayHost::~SdlDisplayHost() {
     DestroyWindow();
@@ -126,12 +144,13 @@ bool SdlDisplayHost::SetMode(int w, int h, bool fullscreen) {
         textureH_ = h;
     }
     fullscreen_ = fullscreen;
-    SDL_RenderSetLogicalSize(renderer_, w, h);
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    const HostRect shown = ShownRect(nullptr, nullptr);
+    const SDL_Rect target{shown.x, shown.y, shown.w, shown.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
     ApplyClip();
     return true;
@@ -150,8 +169,30 @@ void SdlDisplayHost::Present(const uint8_t* pixels, int pitch, int w, int h, con
     }
     // The back buffer holds nothing reliable after a present, so the whole texture is drawn.
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    const HostRect shown = ShownRect(nullptr, nullptr);
+    const SDL_Rect target{shown.x, shown.y, shown.w, shown.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
+}
+
+// The texture is placed by hand rather than through a logical size: SDL would then map the
+// pointer by flooring, one pixel left of or above what the scaled picture shows there for
+// about a third of the positions.
+HostRect SdlDisplayHost::ShownRect(double* outputPerWindowX, double* outputPerWindowY) {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) ow = oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ow <= 0 || oh <= 0) ow = ww, oh = wh;
+    if (outputPerWindowX) *outputPerWindowX = ww > 0 ? double(ow) / ww : 1;
+    if (outputPerWindowY) *outputPerWindowY = wh > 0 ? double(oh) / wh : 1;
+    return FitPicture(textureW_, textureH_, ow, oh);
+}
+
+void SdlDisplayHost::WindowToClient(int wx, int wy, int* x, int* y) {
+    double sx = 1, sy = 1;
+    const HostRect shown = ShownRect(&sx, &sy);
+    *x = PicturePixelAt(int(wx * sx), shown.x, shown.w, textureW_);
+    *y = PicturePixelAt(int(wy * sy), shown.y, shown.h, textureH_);
 }
 
 void SdlDisplayHost::SetTitle(const char* title) {
@@ -225,7 +266,13 @@ bool SdlDisplayHost::GetMonitorAreas(const HostRect& rect, HostRect* whole, Host
 void SdlDisplayHost::WarpPointer(int x, int y) {
     if (!window_) return;
     int wx = x, wy = y;
-    if (renderer_) SDL_RenderLogicalToWindow(renderer_, float(x), float(y), &wx, &wy);
+    if (renderer_ && textureW_ > 0 && textureH_ > 0) {
+        // The output pixel nearest the middle of the client pixel, which maps back to it.
+        double sx = 1, sy = 1;
+        const HostRect shown = ShownRect(&sx, &sy);
+        wx = int((shown.x + (2 * int64_t(x) + 1) * shown.w / (2 * textureW_)) / sx);
+        wy = int((shown.y + (2 * int64_t(y) + 1) * shown.h / (2 * textureH_)) / sy);
+    }
     SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
@@ -341,7 +388,7 @@ void SdlDisplayHost::PumpMessages(void (*dispatch)(const WindowMessage&)) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                m.key = VirtualKeyFromSdl(e.key.keysym.sym);
+                m.key = HeldKeyCode(e.key);
                 if (!m.key) break;
                 m.kind = e.type == SDL_KEYDOWN ? WindowMessage::KeyDown : WindowMessage::KeyUp;
                 m.repeat = e.key.repeat != 0;
@@ -352,8 +399,7 @@ void SdlDisplayHost::PumpMessages(void (*dispatch)(const WindowMessage&)) {
                 break;
             case SDL_MOUSEMOTION:
                 m.kind = WindowMessage::MouseMove;
-                m.x = e.motion.x;
-                m.y = e.motion.y;
+                WindowToClient(e.motion.x, e.motion.y, &m.x, &m.y);
                 dispatch(m);
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -362,8 +408,7 @@ void SdlDisplayHost::PumpMessages(void (*dispatch)(const WindowMessage&)) {
                 m.kind = e.type == SDL_MOUSEBUTTONDOWN ? WindowMessage::ButtonDown
                                                        : WindowMessage::ButtonUp;
                 m.button = e.button.button;  // SDL numbers them 1 left, 2 middle, 3 right too
-                m.x = e.button.x;
-                m.y = e.button.y;
+                WindowToClient(e.button.x, e.button.y, &m.x, &m.y);
                 dispatch(m);
                 break;
             default:
@@ -372,6 +417,19 @@ void SdlDisplayHost::PumpMessages(void (*dispatch)(const WindowMessage&)) {
         if (!window_) return;
     }
     for (const WindowMessage& release : heldReleases) dispatch(release);
+}
+
+uint8_t SdlDisplayHost::HeldKeyCode(const SDL_KeyboardEvent& key) {
+    const int scancode = key.keysym.scancode;
+    const bool known = scancode >= 0 && scancode < int(sizeof heldKeys_);
+    if (key.type == SDL_KEYUP && known && heldKeys_[scancode]) {
+        const uint8_t vk = heldKeys_[scancode];
+        heldKeys_[scancode] = 0;
+        return vk;
+    }
+    const uint8_t vk = VirtualKeyFromSdl(key.keysym.sym, scancode, key.keysym.mod);
+    if (key.type == SDL_KEYDOWN && known) heldKeys_[scancode] = vk;
+    return vk;
 }
 
 // A window manager on X11 announces itself on the root window; without one (a bare X

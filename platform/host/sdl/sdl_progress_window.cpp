@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "platform/host/clock.h"
 
 namespace {
 
@@ -116,9 +120,12 @@ constexpr MiniGlyph kMiniGlyphs[95] = {
 
 constexpr int kWidth = 437, kHeight = 114;
 constexpr int kBarX = 10, kBarW = 416, kBarH = 16;
-constexpr int kTotalBarY = 29, kFileTextY = 48, kFileBarY = 64, kNoteY = 88;
+constexpr int kLabelY = 12, kTotalBarY = 29, kFileTextY = 48, kFileBarY = 64, kNoteY = 88;
+constexpr int kTextRightEdge = kWidth - 4, kGlyphRows = 13;
 constexpr uint32_t kFace = 0xf0f0f0, kInk = 0x202020, kBarBack = 0xe0e0e0, kBarFill = 0x3a7a3a,
                    kBarEdge = 0x808080;
+// Presents are paced: a conversion moves the bars thousands of times a second.
+constexpr uint32_t kPresentInterval = 33;
 
 int TextWidth(const std::string& text) {
     int w = 0;
@@ -126,13 +133,49 @@ int TextWidth(const std::string& text) {
     return w;
 }
 
+// A line of text drawn once into a surface of its own, ink on the window's face colour, cut
+// where it would pass the window's right margin (starting at x).
+SDL_Surface* RenderText(const std::string& text, int x) {
+    const int w = std::max(1, std::min(TextWidth(text), kTextRightEdge - x));
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, kGlyphRows, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (!s) return nullptr;
+    for (int row = 0; row < kGlyphRows; ++row) {
+        uint32_t* line =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + row * s->pitch);
+        std::fill(line, line + w, kFace);
+    }
+    int left = 0;
+    for (unsigned char c : text) {
+        const MiniGlyph& g = kMiniGlyphs[(c >= 32 && c < 127) ? c - 32 : '?' - 32];
+        if (x + left + g.advance > kTextRightEdge) break;
+        for (int row = 0; row < kGlyphRows; ++row) {
+            uint32_t* line =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + row * s->pitch);
+            for (int col = 0; col < 16 && left + col < w; ++col)
+                if (g.rows[row] & (1u << col)) line[left + col] = kInk;
+        }
+        left += g.advance;
+    }
+    return s;
+}
+
 class SdlProgressWindow : public ProgressWindow {
+    enum Region { Whole, TotalBar, FileText, FileBar, kRegions };
+
   public:
     SdlProgressWindow(SDL_Window* window, bool ownsVideo) : window_(window), ownsVideo_(ownsVideo) {
         id_ = SDL_GetWindowID(window_);
-        Draw();
+        label_ = RenderText(kProgressLabel, kBarX);
+        const int noteX = (kWidth - TextWidth(kProgressNote)) / 2;
+        note_ = RenderText(kProgressNote, noteX);
+        DrawAll();
+        Present(true);
     }
     ~SdlProgressWindow() override {
+        Present(true);  // the last state is shown, however recent its change
+        SDL_FreeSurface(label_);
+        SDL_FreeSurface(note_);
+        SDL_FreeSurface(fileText_);
         SDL_DestroyWindow(window_);
         // Closing this window must not reach the game as a request to quit.
         SDL_PumpEvents();
@@ -140,21 +183,33 @@ class SdlProgressWindow : public ProgressWindow {
         SDL_FlushEvent(SDL_WINDOWEVENT);
         if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    void SetTotalRange(int count) override { totalRange_ = std::clamp(count, 0, 0xffff); }
-    void SetTotal(int position) override { Change(total_, totalRange_, position); }
+    void SetTotalRange(int count) override {
+        totalRange_ = std::clamp(count, 0, 0xffff);
+        Moved(total_, totalRange_, drawnTotal_, kTotalBarY, TotalBar);
+    }
+    void SetTotal(int position) override {
+        total_ = position;
+        Moved(total_, totalRange_, drawnTotal_, kTotalBarY, TotalBar);
+    }
     void SetText(const std::string& text) override {
-        if (text != text_) {
-            text_ = text;
-            Draw();
+        if (text == text_) return;
+        text_ = text;
+        SDL_FreeSurface(fileText_);
+        fileText_ = RenderText(text_, kBarX);
+        if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
+            DrawText(s);
+            MarkDirty(FileText, SDL_Rect{kBarX, kFileTextY, kTextRightEdge - kBarX, kGlyphRows});
         }
+        Present(false);
     }
     void SetFileRange(int count) override {
         fileRange_ = std::max(count, 0);
-        Change(file_, fileRange_, 0, true);
+        filePosition_ = 0;
+        Moved(filePosition_, fileRange_, drawnFile_, kFileBarY, FileBar);
     }
     void SetFile(int position) override {
-        // Decoders report every row; redraw only when the bar visibly moves.
-        if (Change(file_, fileRange_, position)) SDL_PumpEvents();
+        filePosition_ = position;
+        Moved(filePosition_, fileRange_, drawnFile_, kFileBarY, FileBar);
     }
     bool Pump() override {
         SDL_Event event;
@@ -163,76 +218,130 @@ class SdlProgressWindow : public ProgressWindow {
             if (event.type == SDL_QUIT) closed_ = true;
             if (event.type == SDL_WINDOWEVENT && event.window.windowID == id_) {
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Draw();
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    DrawAll();
+                    Present(true);
+                }
             }
         }
+        Present(false);
         return !closed_;
     }
 
   private:
-    // Sets a bar value; redraws when the filled width changes (or when forced).
-    bool Change(int& value, int range, int position, bool force = false) {
-        const int before = BarPixels(value, range);
-        value = position;
-        const int after = BarPixels(value, range);
-        if (before == after && !force) return false;
-        Draw();
-        return true;
-    }
     static int BarPixels(int value, int range) {
         if (range <= 0) return 0;
         return static_cast<int>(static_cast<int64_t>(std::clamp(value, 0, range)) * (kBarW - 2) /
                                 range);
     }
-    void Fill(SDL_Surface* s, int x, int y, int w, int h, uint32_t rgb) {
+    // Redraws only the columns of a bar whose fill changed; decoders report every row.
+    void Moved(int value, int range, int& drawn, int y, Region region) {
+        const int filled = BarPixels(value, range);
+        if (filled == drawn) return;
+        const int from = std::min(filled, drawn), to = std::max(filled, drawn);
+        drawn = filled;
+        if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
+            Fill(s, kBarX + 1 + from, y + 1, to - from, kBarH - 2,
+                 from < filled ? kBarFill : kBarBack);
+            MarkDirty(region, SDL_Rect{kBarX + 1 + from, y + 1, to - from, kBarH - 2});
+        }
+        Present(false);
+    }
+    static void Fill(SDL_Surface* s, int x, int y, int w, int h, uint32_t rgb) {
         SDL_Rect r{x, y, w, h};
         SDL_FillRect(s, &r, SDL_MapRGB(s->format, rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff));
     }
-    void Text(SDL_Surface* s, const std::string& text, int x, int y) {
-        const uint32_t ink = SDL_MapRGB(s->format, kInk >> 16, (kInk >> 8) & 0xff, kInk & 0xff);
-        for (unsigned char c : text) {
-            const MiniGlyph& g = kMiniGlyphs[(c >= 32 && c < 127) ? c - 32 : '?' - 32];
-            if (x + g.advance > kWidth - 4) break;
-            for (int row = 0; row < 13; ++row) {
-                for (int col = 0; col < 16; ++col) {
-                    if (!(g.rows[row] & (1u << col))) continue;
-                    SDL_Rect dot{x + col, y + row, 1, 1};
-                    SDL_FillRect(s, &dot, ink);
-                }
-            }
-            x += g.advance;
-        }
+    static void Blit(SDL_Surface* text, SDL_Surface* s, int x, int y) {
+        if (!text) return;
+        SDL_Rect place{x, y, text->w, text->h};
+        SDL_BlitSurface(text, nullptr, s, &place);
     }
-    void Bar(SDL_Surface* s, int y, int value, int range) {
+    static void DrawBar(SDL_Surface* s, int y, int filled) {
         Fill(s, kBarX, y, kBarW, kBarH, kBarEdge);
         Fill(s, kBarX + 1, y + 1, kBarW - 2, kBarH - 2, kBarBack);
-        Fill(s, kBarX + 1, y + 1, BarPixels(value, range), kBarH - 2, kBarFill);
+        Fill(s, kBarX + 1, y + 1, filled, kBarH - 2, kBarFill);
     }
-    void Draw() {
+    void DrawText(SDL_Surface* s) {
+        Fill(s, kBarX, kFileTextY, kTextRightEdge - kBarX, kGlyphRows, kFace);
+        Blit(fileText_, s, kBarX, kFileTextY);
+    }
+    void DrawAll() {
         SDL_Surface* s = SDL_GetWindowSurface(window_);
         if (!s) return;
         Fill(s, 0, 0, s->w, s->h, kFace);
-        Text(s, kProgressLabel, kBarX, 12);
-        Bar(s, kTotalBarY, total_, totalRange_);
-        Text(s, text_, kBarX, kFileTextY);
-        Bar(s, kFileBarY, file_, fileRange_);
-        Text(s, kProgressNote, (kWidth - TextWidth(kProgressNote)) / 2, kNoteY);
-        SDL_UpdateWindowSurface(window_);
+        Blit(label_, s, kBarX, kLabelY);
+        DrawBar(s, kTotalBarY, drawnTotal_);
+        DrawText(s);
+        DrawBar(s, kFileBarY, drawnFile_);
+        Blit(note_, s, (kWidth - TextWidth(kProgressNote)) / 2, kNoteY);
+        for (Region r : {TotalBar, FileText, FileBar}) dirty_[r] = SDL_Rect{};
+        MarkDirty(Whole, SDL_Rect{0, 0, s->w, s->h});
+    }
+    // What is to be presented: one growing rectangle per part of the window.
+    void MarkDirty(Region region, const SDL_Rect& r) {
+        if (!SDL_RectEmpty(&dirty_[Whole])) return;
+        if (SDL_RectEmpty(&dirty_[region]))
+            dirty_[region] = r;
+        else
+            SDL_UnionRect(&dirty_[region], &r, &dirty_[region]);
+    }
+    // Shows what changed, at most once per interval unless forced.
+    void Present(bool force) {
+        SDL_Rect rects[kRegions];
+        int count = 0;
+        for (const SDL_Rect& r : dirty_)
+            if (!SDL_RectEmpty(&r)) rects[count++] = r;
+        if (count == 0) return;
+        const uint32_t now = GetTicks();
+        if (!force && presented_ && now - lastPresent_ < kPresentInterval) return;
+        SDL_UpdateWindowSurfaceRects(window_, rects, count);
+        for (SDL_Rect& r : dirty_) r = SDL_Rect{};
+        lastPresent_ = now;
+        presented_ = true;
     }
 
     SDL_Window* window_;
     bool ownsVideo_;
     Uint32 id_ = 0;
     bool closed_ = false;
-    int totalRange_ = 0, total_ = 0, fileRange_ = 0, file_ = 0;
+    int totalRange_ = 0, total_ = 0, fileRange_ = 0, filePosition_ = 0;
+    int drawnTotal_ = 0, drawnFile_ = 0;
     std::string text_;
+    SDL_Surface* label_ = nullptr;
+    SDL_Surface* note_ = nullptr;
+    SDL_Surface* fileText_ = nullptr;
+    SDL_Rect dirty_[kRegions] = {};
+    uint32_t lastPresent_ = 0;
+    bool presented_ = false;
 };
+
+// Without a display SDL falls back to drivers that open no visible window; the progress
+// then goes to standard error instead.
+bool HasDisplay() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return true;  // whoever chose the driver knows it shows
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+bool IsInvisibleDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
 
 }  // namespace
 
 std::unique_ptr<ProgressWindow> OpenSdlProgressWindow() {
     const bool hadVideo = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!hadVideo && !HasDisplay()) return nullptr;
+    // The window surface goes straight to the window system: left to choose, SDL first
+    // opens a trial OpenGL window and context to decide, which costs a quarter of a second.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!hadVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        if (!hadVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     SDL_Window* window = SDL_CreateWindow(kProgressCaption, SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
     if (!window) {

@@ -1,0 +1,50 @@
+#pragma once
+// A part of the stand-in data set, built into a folder and converted as the first run
+// would convert it, so that tests run the shell on the art it really loads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/firstrun/art_conversion.h"
+#include "platform/host/path_resolver.h"
+#include "tests/support/temp_dir.h"
+#include "tools/makedata/data_set_builder.h"
+#include "tools/makedata/manifest.h"
+
+inline std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Builds every manifest entry whose game path contains one of the pieces (any case; an
+// empty list takes everything), converts its first-run sources and writes the flag file
+// that marks the conversion done. Needs the working directory to be folder.
+inline void BuildStandInData(const std::filesystem::path& folder,
+                             const std::vector<std::string>& pieces) {
+    const Manifest all = ParseManifest(BuiltInManifestText());
+    ASSERT_TRUE(all.errors.empty());
+    Manifest chosen;
+    for (const ManifestEntry& entry : all.entries) {
+        const std::string path = LowerCase(entry.path);
+        const bool wanted =
+            pieces.empty() || std::any_of(pieces.begin(), pieces.end(), [&](const std::string& p) {
+                return path.find(LowerCase(p)) != std::string::npos;
+            });
+        if (wanted) chosen.entries.push_back(entry);
+    }
+    const BuildReport report = BuildDataSet(chosen, folder, 6);
+    ASSERT_TRUE(report.errors.empty()) << report.errors[0];
+
+    for (int i = 0; i < kArtConversionCount; ++i) {
+        if (!std::filesystem::exists(ResolveGamePath(ArtSourcePath(i)))) continue;
+        CreateParentDirectories(ArtOutputPath(i));
+        ASSERT_TRUE(UnpackArtFile(i)) << ArtSourcePath(i);
+    }
+    std::ofstream(folder / kUnpackFlagFile) << "DONE";
+}
