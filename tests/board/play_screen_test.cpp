@@ -85,6 +85,8 @@ TEST_P(DragScript, DragCollectsAndTheWindowMatchesAFullRedraw) {
     Frames(int(2 / dt) + 2, dt);  // overlays run out
     ASSERT_EQ(g->board.playState, PlayWaiting);
     EXPECT_TRUE(Has(log, "settled"));
+    EXPECT_TRUE(Has(log, "move"));
+    EXPECT_FALSE(g->board.CheckNoMovesSilently());
     for (int i = 3; i < 6; ++i) EXPECT_NE(g->board.cells[i][4].kind, CellEmpty);
 
     // The back image against a fresh redraw of every cell.
