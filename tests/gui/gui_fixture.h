@@ -31,29 +31,6 @@
 #include "tools/makedata/data_set_builder.h"
 #include "tools/makedata/manifest.h"
 
-// The factories of the folders above gui, which the shell may call.
-Screen* MakeJourneyMapScreen(Application*) {
-    return nullptr;
-}
-Screen* MakeCutsceneScreen(Application*, int) {
-    return nullptr;
-}
-Screen* MakeQuickTutorialScreen(Application*) {
-    return nullptr;
-}
-Screen* MakeStoryLevelScreen(Application*, int, int, int, const FreePlaySettings*) {
-    return nullptr;
-}
-Screen* MakeDuelSetupScreen(Application*) {
-    return nullptr;
-}
-Screen* MakeDuelScreen(Application*, const DuelScreenSetup&) {
-    return nullptr;
-}
-Screen* MakeBonusMazeScreen(Application*, int) {
-    return nullptr;
-}
-
 // The part of the stand-in data set the dialogs read: built once per manifest into the
 // build folder and shared by every test process (a process that loses the race to put it
 // in place uses the winner's).
