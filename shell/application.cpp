@@ -114,6 +114,7 @@ Application::Application(AppDisplay* display) {
     duelCursors.trackMouse = 1;
     cursorModes[0] = cursorModes[1] = cursorModes[2] = CursorNormal;
     this->display = display;
+    RemoveLeftoverSaveFiles();
     LoadSettingsAndProfiles();
     duelCursors.playerCursors[0] = duelCursors.playerCursors[1] = nullptr;
     playerCursorSaveUnders[0] = playerCursorSaveUnders[1] = nullptr;

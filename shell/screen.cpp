@@ -109,17 +109,3 @@ ModalDialog* CreateNotificationDialog(Notification* notification) {
     if (!notification || notification->kind != NotificationTrophy) return nullptr;
     return MakeTrophyAwardDialog(notification->app, notification->trophy);
 }
-
-Rect MakeRect(int x, int y, int w, int h) {
-    Rect r;
-    r.x = static_cast<int16_t>(x);
-    r.y = static_cast<int16_t>(y);
-    r.w = static_cast<uint16_t>(w);
-    r.h = static_cast<uint16_t>(h);
-    return r;
-}
-
-uint32_t MakeOpaqueColor(int r, int g, int b) {
-    return 0xff000000u | (uint32_t(r & 0xff) << 16) | (uint32_t(g & 0xff) << 8) |
-           uint32_t(b & 0xff);
-}

@@ -97,6 +97,17 @@ void ClearNotificationQueue();
 ModalDialog* CreateNotificationDialog(Notification* notification);
 
 // x and y as signed 16-bit, w and h as unsigned 16-bit.
-Rect MakeRect(int x, int y, int w, int h);
+inline Rect MakeRect(int x, int y, int w, int h) {
+    Rect r;
+    r.x = static_cast<int16_t>(x);
+    r.y = static_cast<int16_t>(y);
+    r.w = static_cast<uint16_t>(w);
+    r.h = static_cast<uint16_t>(h);
+    return r;
+}
+
 // 0xffRRGGBB; each channel taken modulo 256.
-uint32_t MakeOpaqueColor(int r, int g, int b);
+inline uint32_t MakeOpaqueColor(int r, int g, int b) {
+    return 0xff000000u | (uint32_t(r & 0xff) << 16) | (uint32_t(g & 0xff) << 8) |
+           uint32_t(b & 0xff);
+}

@@ -68,73 +68,6 @@ void FillEmptyCells(BoardRules& rules) {
     }
 }
 
-class SilentEffects : public BoardEffects {};
-
-// Interim copy of the board's move search until the rules carry it.
-int SearchGroup(BoardRules& b, int i, int j, bool starSeen, int& colour) {
-    BoardCell& c = b.cells[i][j];
-    const CellKindTraits& t = TraitsOf(c.kind);
-    if (!t.canJoin || (c.flags & CellVisited) || c.kind == CellMagicOrb) return 0;
-    if (starSeen && c.kind == CellPowerStar) return 0;
-    if (t.matchesColour && colour >= 0 && c.colour != colour) return 0;
-    if (colour < 0 && t.matchesColour) colour = c.colour;
-    c.flags |= CellVisited;
-    static constexpr int di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
-    int best = 0;
-    for (int k = 0; k < 4; ++k) {
-        const int ni = i + di[k], nj = j + dj[k];
-        if (OnBoard(ni, nj))
-            best =
-                std::max(best, SearchGroup(b, ni, nj, starSeen || c.kind == CellPowerStar, colour));
-    }
-    return best + 1;
-}
-
-bool InterimCheckNoMoves(BoardRules& b) {
-    static constexpr int di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
-    for (int j = 0; j < kBoardSize; ++j) {
-        for (int i = 0; i < kBoardSize; ++i) {
-            BoardCell& c = b.cells[i][j];
-            const CellKindTraits& t = TraitsOf(c.kind);
-            if (!t.canStart || c.kind == CellMagicOrb) continue;
-            c.flags |= CellVisited;
-            const int c0 = t.matchesColour ? c.colour : -1;
-            int colour = c0;
-            int best = 0;
-            for (int k = 0; k < 4; ++k) {
-                const int ni = i + di[k], nj = j + dj[k];
-                if (!OnBoard(ni, nj)) continue;
-                const int r = SearchGroup(b, ni, nj, c.kind == CellPowerStar, colour);
-                if (colour >= 0) best = std::max(best, r);
-                colour = c0;
-            }
-            int stars = 0;
-            for (auto& column : b.cells) {
-                for (BoardCell& m : column) {
-                    if (m.flags & CellVisited) {
-                        stars += m.kind == CellPowerStar;
-                        m.flags &= uint8_t(~CellVisited);
-                    }
-                }
-            }
-            if (b.HasFeature(FeaturePowerStar) && stars == 0) continue;
-            if (best + 1 >= 3) return false;
-        }
-    }
-    return true;
-}
-
-// The board's move search, asked of a copy that has no sound: the set-up's test runs
-// before the level shows.
-bool HasNoMoves(const BoardRules& rules) {
-    SilentEffects silent;
-    BoardRules probe(silent, rules.duelRules);
-    std::copy(&rules.cells[0][0], &rules.cells[0][0] + kBoardSize * kBoardSize, &probe.cells[0][0]);
-    probe.kindCount = rules.kindCount;
-    probe.features = rules.features;
-    return InterimCheckNoMoves(probe);
-}
-
 }  // namespace
 
 int FreePlayGoals(int stage, const FreePlaySettings& settings, const int32_t* componentsGathered,
@@ -163,9 +96,10 @@ int FreePlayGoals(int stage, const FreePlaySettings& settings, const int32_t* co
 LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRequest& request) {
     LevelSetupResult result;
     const int stage = std::clamp(request.stage, 1, kStageCount);
+    const int difficulty = std::clamp(request.difficulty, 1, 3);
     const bool freePlay = request.level == 0 && request.freePlay;
 
-    // 1. Goal entries, then the pattern.
+    // Goal entries in scroll order, then the pattern, whose shields hide one of the kinds.
     GoalEntry entries[kMaxGoalEntries];
     const StoryLevelPattern* pattern = nullptr;
     if (freePlay) {
@@ -192,8 +126,7 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
         }
     }
 
-    // 2. Limits by difficulty.
-    if (request.difficulty >= 2) {
+    if (difficulty >= 2) {
         rules.maxStars = 4;
         rules.shieldChance = 400;
     } else {
@@ -201,10 +134,9 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
         rules.shieldChance = 50;
     }
 
-    // 3.
     art.BuildItemGlowImages();
 
-    // 4., 5. Orbs, then stars, on empty cells.
+    // Orbs, then stars, each on an empty cell.
     const int orbs =
         freePlay ? (request.freePlay->grantOrb ? 1 : 0) : std::max(request.magicOrbs, 0);
     result.orbsPlaced = PlaceOrbs(rules, std::min(orbs, kMaxOrbsPlaced));
@@ -213,8 +145,7 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
     if (result.orbsPlaced > 0) rules.featureSeen[6] = 1;
     if (PlaceStars(rules, rules.maxStars) > 0) rules.featureSeen[10] = 1;
 
-    // 6., 7. The first mask.
-    FeatureMasks masks = LevelFeatureMasks(stage, request.level, request.difficulty, freePlay);
+    FeatureMasks masks = LevelFeatureMasks(stage, request.level, difficulty, freePlay);
     masks.first |= orbBit;
     masks.final |= orbBit;
     masks.boardFinal |= orbBit;
@@ -222,20 +153,21 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
     art.LoadFeatureImages(masks.first);
     rules.features = masks.first;
 
-    // 8., 9. The first fill: plain items only, since the first mask drops nothing else.
+    // The first fill gives plain items only: the first mask drops nothing else.
     rules.starCountdown = 0;
     for (auto& column : rules.cells) {
         for (BoardCell& cell : column) cell.flags = 0;
     }
     FillEmptyCells(rules);
 
-    // 10., 11.
+    // The art of every obstacle a pattern may hold; the board plays with the final mask.
     art.LoadFeatureImages(masks.final);
     rules.features = masks.boardFinal;
 
-    // 12. Refill what the set-up filled until a chain can be made. Stars and orbs can sit
-    // where no refill helps, so now and then they are drawn again as well.
-    while (HasNoMoves(rules)) {
+    // Refill what the set-up filled until a chain can be made; the test is silent, since the
+    // level is not shown yet. Stars and orbs can sit where no refill helps (every move needs
+    // a star), so now and then they are drawn again as well.
+    while (rules.CheckNoMovesSilently()) {
         rules.features = masks.first;
         ++result.refills;
         const bool again = result.refills % kRefillsBeforeReplacing == 0;
@@ -257,7 +189,6 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
         rules.features = masks.boardFinal;
     }
 
-    // 13., 14.
     for (auto& column : rules.cells) {
         for (BoardCell& cell : column) cell.flags &= uint8_t(~kFilledHere);
     }

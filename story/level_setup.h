@@ -22,7 +22,9 @@ class LevelArt {
     virtual void LoadFeatureImages(int32_t /*mask*/) {}
 };
 
-// Whose level is set up.
+// Whose level is set up. The level screen accepts only level 1..7 (or 0 with a free-play
+// record), stage 1..6 and difficulty 1..3; outside them the set-up still ends, on stage 1..6
+// and the stage's level 1.
 struct LevelSetupRequest {
     int level = 1;  // 1..7; 0 = free play
     int stage = 1;

@@ -8,35 +8,35 @@
 // The board's sounds, in the order the game screen loads them from "data\sounds\", then
 // the two interface sounds of the application's bank.
 enum class BoardSound : uint8_t {
-    Metal,
-    Wooden,
-    Flash,
-    Select,
-    Ting,
-    Done,
-    Fill,
-    Collapse,
-    Fall,
-    Land,
-    Arrow,
-    Colbut,
-    Puff,
-    Freeze,
-    PowerTick,
-    Power,
-    Nmm,
-    Spell,
-    Shuffle,
-    Hoover,
-    CritEat,
-    CritGo,
-    Kumkum,
-    BrollIni,
-    IceCrack,
-    Tick,   // interface sound
-    Error,  // interface sound
+    kMetal,
+    kWooden,
+    kFlash,
+    kSelect,
+    kTing,
+    kDone,
+    kFill,
+    kCollapse,
+    kFall,
+    kLand,
+    kArrow,
+    kColbut,
+    kPuff,
+    kFreeze,
+    kPowerTick,
+    kPower,
+    kNmm,
+    kSpell,
+    kShuffle,
+    kHoover,
+    kCritEat,
+    kCritGo,
+    kKumkum,
+    kBrollIni,
+    kIceCrack,
+    kTick,   // interface sound
+    kError,  // interface sound
 };
-inline constexpr int kBoardSoundCount = int(BoardSound::IceCrack) + 1;
+inline constexpr int kBoardSoundCount = int(BoardSound::kIceCrack) + 1;
 
 // "data\sounds\<name>.ogg" for the board sounds, "tick" or "error" for the interface ones.
 const char* BoardSoundName(BoardSound sound);
@@ -72,6 +72,18 @@ class BoardEffects : public ParticleSink {
 
     // A refill has put new content into the cell (called after the cell holds it).
     virtual void CellFilled(int /*i*/, int /*j*/) {}
+
+    // Spells: the magic staff's current points (of the player to move in a duel), the spell
+    // book's highlights, the helper imp, the picking cursor, the profile's count of spells
+    // cast, the select image that lives while picking and the gradient on the first pick.
+    virtual int32_t MagicPoints() { return 0; }
+    virtual void HighlightSpell(int /*spell*/, bool /*on*/) {}
+    virtual void ClearSpellHighlights() {}
+    virtual void ResetHelperToIdle() {}
+    virtual void SwapCursor() {}
+    virtual void CountSpellCast() {}
+    virtual void SetSelectImageLoaded(bool /*loaded*/) {}
+    virtual void DrawPickGradient(int /*i*/, int /*j*/) {}
 
     // The level screens' hooks.
     virtual void OnChainCollapsed(bool /*boost*/, bool /*freeze*/, bool /*purge*/,

@@ -3,14 +3,14 @@
 #include "platform/host/random.h"
 
 BoardRules::BoardRules(BoardEffects& effects, bool duelRules)
-    : duelRules(duelRules), effects(effects) {
+    : duelRules(duelRules), effects_(effects) {
     for (auto& column : cells) {
         for (BoardCell& cell : column) cell = BoardCell{CellEmpty, 0, -1, -1, 0, 0, 0};
     }
 }
 
 void BoardRules::RedrawCell(int i, int j, bool withItem) {
-    effects.RedrawCell(i, j, withItem);
+    effects_.RedrawCell(i, j, withItem);
     boardChanged = true;
 }
 
@@ -55,7 +55,7 @@ void BoardRules::FillCell(int i, int j) {
             ++starsOnBoard;
             --starCountdown;
             featureSeen[10] = 1;
-            effects.CellFilled(i, j);
+            effects_.CellFilled(i, j);
             return;
         }
     }
@@ -68,13 +68,13 @@ void BoardRules::FillCell(int i, int j) {
         critterJ = j;
         critterJustAppeared = 1;
         featureSeen[9] = 1;
-        effects.CellFilled(i, j);
+        effects_.CellFilled(i, j);
         return;
     }
     if (HasFeature(FeatureIceTowers) && Random() % 1000 < 130) {
         cell.kind = CellIceTower;
         featureSeen[11] = 1;
-        effects.CellFilled(i, j);
+        effects_.CellFilled(i, j);
         return;
     }
     cell.kind = CellItem;
@@ -90,7 +90,7 @@ void BoardRules::FillCell(int i, int j) {
             featureSeen[2] = 1;
         }
     }
-    effects.CellFilled(i, j);
+    effects_.CellFilled(i, j);
 }
 
 void BoardRules::SettleShields() {
@@ -108,7 +108,14 @@ void BoardRules::Update(float dt) {
         case PlayWaiting:
         case PlayHelperPause:
             arrowFade += 5.0f * dt;
+            if (playState == PlayWaiting) UpdateHint(dt);
             UpdateFeatureAnimations(dt, true);
+            break;
+        case PlaySwapAnimation:
+            timer += dt * SpellSpeedFactor(SpellSwap);
+            break;
+        case PlayReshuffle:
+            timer += dt * SpellSpeedFactor(SpellReshuffle);
             break;
         case PlaySlide:
             AdvanceSlide(dt);
@@ -151,5 +158,15 @@ void BoardRules::UpdateDrawn() {
         UpdateOrbSweep();
     } else if (playState == PlayFreezing) {
         UpdateFreezing();
+    } else if (playState == PlaySwapPicking) {
+        // The picked cell hums while the second is chosen.
+        if (pickCount == 1 && hoverSoundClock > 0.8f) {
+            hoverSoundClock = 0;
+            effects_.PlaySound(BoardSound::kHoover);
+        }
+    } else if (playState == PlaySwapAnimation) {
+        UpdateSwapAnimation();
+    } else if (playState == PlayReshuffle) {
+        UpdateReshuffle();
     }
 }

@@ -42,7 +42,7 @@ bool BoardRules::AddToChain(int i, int j, bool isDrag) {
                 lastCellI = int8_t(i);
                 lastCellJ = int8_t(j);
                 RedrawCell(i, j, true);
-                effects.PlaySound(BoardSound::Select);
+                effects_.PlaySound(BoardSound::kSelect);
                 UpdateScorePreview();
                 return true;
             }
@@ -87,7 +87,7 @@ bool BoardRules::AddToChain(int i, int j, bool isDrag) {
                 pj = c.nextJ;
                 pi = ni;
             }
-            effects.PlaySound(BoardSound::Select);
+            effects_.PlaySound(BoardSound::kSelect);
             SetChainLength(chain.length);
             UpdateScorePreview();
             return true;
@@ -106,7 +106,7 @@ bool BoardRules::AddToChain(int i, int j, bool isDrag) {
     if (t.kind == CellPowerStar) chain.starCount = 1;
     SetChainLength(1);
     UpdateScorePreview();
-    effects.PlaySound(BoardSound::Select);
+    effects_.PlaySound(BoardSound::kSelect);
     chain.colour = traits.matchesColour ? int8_t(t.colour) : int8_t(-1);
     RedrawCell(i, j, true);
     lastCellI = int8_t(i);
@@ -117,9 +117,9 @@ bool BoardRules::AddToChain(int i, int j, bool isDrag) {
 void BoardRules::SetChainLength(int n) {
     chain.length = uint8_t(n);
     if (IsChainValid()) {
-        effects.ActivateCollectButton();
+        effects_.ActivateCollectButton();
     } else {
-        effects.DeactivateCollectButton();
+        effects_.DeactivateCollectButton();
     }
 }
 
@@ -152,7 +152,7 @@ void BoardRules::CancelChain(bool collectMana) {
     chain.length = 0;
     chain.starCount = 0;
     if (mana > 0) {
-        effects.AddMagicPoints(mana);
+        effects_.AddMagicPoints(mana);
         manaTilesLeft -= mana;
     }
 }
@@ -163,13 +163,13 @@ void BoardRules::UpdateScorePreview() {
         return;
     }
     int chests = 0;
-    int steps = 0;
-    for (int i = chain.startI, j = chain.startJ; OnBoard(i, j) && steps < 100; ++steps) {
+    int i = chain.startI;
+    int j = chain.startJ;
+    for (int n = chain.length; n > 0 && unsigned(i) < 10u && unsigned(j) < 10u; --n) {
         const BoardCell& c = cells[i][j];
-        if (c.kind == CellTreasure) ++chests;
-        const int ni = c.nextI;
+        chests += c.kind == CellTreasure;
+        i = c.nextI;
         j = c.nextJ;
-        i = ni;
     }
     const int n = chain.length;
     chainScorePreview = n * (n + 1) / 2 * (chests + 1);
@@ -179,7 +179,7 @@ void BoardRules::HandleChainMouse(BoardMouseEvent event, std::optional<CellIndex
     if (playState != PlayWaiting && playState != PlayFreezing) return;
     if (event.kind == BoardMouseEvent::ButtonDown) {
         if (event.button == 3) {
-            if (chain.length > 0) effects.PlaySound(BoardSound::Tick);
+            if (chain.length > 0) effects_.PlaySound(BoardSound::kTick);
             CancelChain(false);
             SetChainLength(0);
             lastCellI = lastCellJ = -1;

@@ -21,7 +21,7 @@ bool BoardRules::ChainCellAt(int i, int j) const {
 void BoardRules::AddBonus(int i, int j, int32_t& bonus) {
     bonus += 5;
     const ScreenPoint o = TileOrigin(i, j);
-    effects.SpawnScorePopup(o.x, o.y);
+    effects_.SpawnScorePopup(o.x, o.y);
 }
 
 void BoardRules::SpawnIceChunks(int i, int j) {
@@ -29,7 +29,7 @@ void BoardRules::SpawnIceChunks(int i, int j) {
     for (int k = 0; k < 10; ++k) {
         const int a = Random() % 20;
         const int b = Random() % 20;
-        effects.SpawnIceChunk(float(o.x + 20 + a - b), float(o.y + 5 + a + b));
+        effects_.SpawnIceChunk(float(o.x + 20 + a - b), float(o.y + 5 + a + b));
     }
 }
 
@@ -50,10 +50,10 @@ void BoardRules::CommitChain() {
             const ScreenPoint o = TileOrigin(i, j);
             const float x = float(o.x);
             const float y = float(o.y);
-            if (!ChainCellAt(i, j + 1)) effects.SpawnParticle(x - 5, y + 20, 25, 25, 1.0f);
-            if (!ChainCellAt(i, j - 1)) effects.SpawnParticle(x + 40, y + 20, -25, -25, 1.0f);
-            if (!ChainCellAt(i - 1, j)) effects.SpawnParticle(x + 20, y - 6, -25, 25, 1.0f);
-            if (!ChainCellAt(i + 1, j)) effects.SpawnParticle(x + 20, y + 47, 25, -25, 1.0f);
+            if (!ChainCellAt(i, j + 1)) effects_.SpawnParticle(x - 5, y + 20, 25, 25, 1.0f);
+            if (!ChainCellAt(i, j - 1)) effects_.SpawnParticle(x + 40, y + 20, -25, -25, 1.0f);
+            if (!ChainCellAt(i - 1, j)) effects_.SpawnParticle(x + 20, y - 6, -25, 25, 1.0f);
+            if (!ChainCellAt(i + 1, j)) effects_.SpawnParticle(x + 20, y + 47, 25, -25, 1.0f);
         }
     }
 
@@ -166,19 +166,19 @@ void BoardRules::CommitChain() {
             const int vx = Random() % 8 - 4;
             const int vy = Random() % 8 - 4;
             const float life = 0.8f + float(Random() % 100) * 0.004f;
-            effects.SpawnParticle(float(399 + a - b), float(47 + a + b), float(vx), float(vy),
-                                  life);
+            effects_.SpawnParticle(float(399 + a - b), float(47 + a + b), float(vx), float(vy),
+                                   life);
         }
-        effects.PlaySound(BoardSound::Power);
+        effects_.PlaySound(BoardSound::kPower);
     }
 
-    if (hits.metal) effects.PlaySound(BoardSound::Metal);
-    if (hits.wooden) effects.PlaySound(BoardSound::Wooden);
+    if (hits.metal) effects_.PlaySound(BoardSound::kMetal);
+    if (hits.wooden) effects_.PlaySound(BoardSound::kWooden);
     thawFrame = -1;
     thawTime = 0;
     hintTimer = 0;
     hintWave = -1;
-    effects.PlaySound(BoardSound::Collapse);
+    effects_.PlaySound(BoardSound::kCollapse);
 
     if (orbPair) {
         const int oi = chain.startI;
@@ -194,13 +194,13 @@ void BoardRules::CommitChain() {
         orb.nextI = orb.nextJ = -1;
         lastChainMana = uint8_t(mana);
         chainScore = bonus;
-        effects.AddScore(chainScore);
+        effects_.AddScore(chainScore);
         lastChainCells = 0;
         const int credit = std::max(swept - 1, 0);
         if (sweepColour < kMaxItemKinds) collected[sweepColour] += credit;
-        const int goalDone = effects.AddGoal(sweepColour, credit) ? 1 : 0;
+        const int goalDone = effects_.AddGoal(sweepColour, credit) ? 1 : 0;
         if (mana > 0) {
-            effects.AddMagicPoints(mana);
+            effects_.AddMagicPoints(mana);
             manaTilesLeft -= mana;
         }
         arrowFade = 0;
@@ -209,8 +209,8 @@ void BoardRules::CommitChain() {
         slideSpeed = 8;
         chain.startI = chain.startJ = -1;
         SetChainLength(0);
-        effects.PlaySound(BoardSound::Puff);
-        effects.OnChainCollapsed(false, false, false, goalDone);
+        effects_.PlaySound(BoardSound::kPuff);
+        effects_.OnChainCollapsed(false, false, false, goalDone);
         starCountdown = 0;
         return;
     }
@@ -236,6 +236,7 @@ void BoardRules::CommitChain() {
             SpawnIceChunks(ei, ej);
             iceBroken = true;
             end.flags = uint8_t((end.flags & ~(CellInChain | CellAnimated)) | CellDirty);
+            RedrawCell(ei, ej, true);
         } else if (HasFeature(FeatureTreasure) && k >= chestLength) {
             end.kind = CellTreasure;
             end.colour = uint8_t(Random() % 20);
@@ -251,11 +252,11 @@ void BoardRules::CommitChain() {
                 const int y = o.y + 15 + Random() % 5;
                 const int vx = Random() % 50 - 25;
                 const int vy = Random() % 50 - 25;
-                effects.SpawnParticle(float(x), float(y), float(vx), float(vy), 1.2f);
+                effects_.SpawnParticle(float(x), float(y), float(vx), float(vy), 1.2f);
             }
             --starCountdown;
             featureSeen[1] = 1;
-            effects.PlaySound(BoardSound::Colbut);
+            effects_.PlaySound(BoardSound::kColbut);
             k = 0;
         } else {
             break;
@@ -299,7 +300,7 @@ void BoardRules::CommitChain() {
 
     const int colour = chain.colour;
     const int credit = (J - frozen) * (boost ? 2 : 1);
-    const int goalDone = effects.AddGoal(colour, credit) ? 1 : 0;
+    const int goalDone = effects_.AddGoal(colour, credit) ? 1 : 0;
     if (colour >= 0 && colour < kMaxItemKinds) collected[colour] += credit;
     lastChainCells = uint8_t(walked);
 
@@ -337,7 +338,7 @@ void BoardRules::CommitChain() {
     slideSpeed = 8;
     lastChainMana = uint8_t(mana);
     if (mana > 0) {
-        effects.AddMagicPoints(mana);
+        effects_.AddMagicPoints(mana);
         manaTilesLeft -= mana;
     }
 
@@ -347,46 +348,71 @@ void BoardRules::CommitChain() {
     } else {
         chainScore = bonus + (J - 2) * J * (chests + 1);
     }
-    effects.AddScore(chainScore);
+    effects_.AddScore(chainScore);
 
     starsOnBoard -= chain.starCount;
     chain.starCount = 0;
     SetChainLength(0);
 
-    effects.OnChainCollapsed(boost, freeze, purge, goalDone);
-    if (iceBroken) effects.PlaySound(BoardSound::IceCrack);
+    effects_.OnChainCollapsed(boost, freeze, purge, goalDone);
+    if (iceBroken) effects_.PlaySound(BoardSound::kIceCrack);
 }
 
 bool BoardRules::PullItemsAlongChain(int i, int j) {
-    BoardCell& c = cells[i][j];
-    const int si = c.nextI;
-    const int sj = c.nextJ;
-    if (!OnBoard(si, sj)) {
-        if (c.kind == CellCritter) {
-            // The critter walking off the board.
-            c.nextI = c.nextJ = -1;
-            c.kind = CellEmpty;
-            chain.endI = int8_t(i);
-            chain.endJ = int8_t(j);
-            if (critterI == i && critterJ == j) critterI = critterJ = -1;
-        }
-        return true;
+    // The path from (i, j) to its last cell on the board, then each cell from the tail
+    // back, as a recursion along the links would visit them. A path never holds more than
+    // the board's cells, so a broken path cannot run away.
+    int8_t pathI[kBoardSize * kBoardSize];
+    int8_t pathJ[kBoardSize * kBoardSize];
+    int n = 0;
+    for (int ci = i, cj = j; n < kBoardSize * kBoardSize;) {
+        pathI[n] = int8_t(ci);
+        pathJ[n] = int8_t(cj);
+        ++n;
+        const BoardCell& c = cells[ci][cj];
+        if (!OnBoard(c.nextI, c.nextJ)) break;
+        ci = c.nextI;
+        cj = c.nextJ;
     }
-    const bool r = PullItemsAlongChain(si, sj);
-    BoardCell& s = cells[si][sj];
-    if (s.kind != CellEmpty) return true;
-    if (c.kind == CellEmpty) return false;
-    s.kind = c.kind;
-    s.colour = c.colour;
-    s.sub = c.sub;
-    s.powerMoves = c.powerMoves;
-    c.kind = CellEmpty;
-    if (si == chain.endI && sj == chain.endJ) {
-        s.flags = uint8_t((s.flags & ~CellAnimated) | CellDirty);
-        RedrawCell(si, sj, true);
-        c.nextI = c.nextJ = -1;
-        chain.endI = int8_t(i);
-        chain.endJ = int8_t(j);
+    const int ti = pathI[n - 1];
+    const int tj = pathJ[n - 1];
+    BoardCell& tail = cells[ti][tj];
+    bool r = true;
+    if (!OnBoard(tail.nextI, tail.nextJ) && tail.kind == CellCritter) {
+        // The critter walking off the board.
+        tail.nextI = tail.nextJ = -1;
+        tail.kind = CellEmpty;
+        chain.endI = int8_t(ti);
+        chain.endJ = int8_t(tj);
+        if (critterI == ti && critterJ == tj) critterI = critterJ = -1;
+    }
+    for (int k = n - 2; k >= 0; --k) {
+        const int ci = pathI[k];
+        const int cj = pathJ[k];
+        const int si = pathI[k + 1];
+        const int sj = pathJ[k + 1];
+        BoardCell& c = cells[ci][cj];
+        BoardCell& s = cells[si][sj];
+        if (s.kind != CellEmpty) {
+            r = true;
+            continue;
+        }
+        if (c.kind == CellEmpty) {
+            r = false;
+            continue;
+        }
+        s.kind = c.kind;
+        s.colour = c.colour;
+        s.sub = c.sub;
+        s.powerMoves = c.powerMoves;
+        c.kind = CellEmpty;
+        if (si == chain.endI && sj == chain.endJ) {
+            s.flags = uint8_t((s.flags & ~CellAnimated) | CellDirty);
+            RedrawCell(si, sj, true);
+            c.nextI = c.nextJ = -1;
+            chain.endI = int8_t(ci);
+            chain.endJ = int8_t(cj);
+        }
     }
     return r;
 }
@@ -400,12 +426,12 @@ void BoardRules::AdvanceSlide(float dt) {
     UpdateFeatureAnimations(dt, true);
     if (slideProgress <= 1.0f) return;
     if (!PullItemsAlongChain(chain.startI, chain.startJ)) {
-        effects.PlaySound(BoardSound::Fall);
+        effects_.PlaySound(BoardSound::kFall);
         slideProgress = 0;
         FillCell(chain.startI, chain.startJ);
         return;
     }
-    effects.PlaySound(BoardSound::Land);
+    effects_.PlaySound(BoardSound::kLand);
     BoardCell& start = cells[chain.startI][chain.startJ];
     if (start.kind == CellEmpty) {
         FillCell(chain.startI, chain.startJ);
@@ -442,7 +468,7 @@ void BoardRules::FinishSlide() {
         for (int j = 0; j < kBoardSize; ++j) SettleCell(i, j);
     }
     SettleShields();
-    effects.OnBoardSettled();
+    effects_.OnBoardSettled();
     if (playState == PlayInactive || playState == PlayHelperPause) return;
     StartCritterStep();
 }
@@ -452,8 +478,8 @@ void BoardRules::UpdateOrbSweep() {
         if (int(timer * 34.0f) < 24) return;
         timer = 0;
         playState = PlayOrbRefill;
-        effects.PlaySound(BoardSound::Flash);
-        effects.ResetBands();
+        effects_.PlaySound(BoardSound::kFlash);
+        effects_.ResetBands();
         for (int i = 0; i < kBoardSize; ++i) {
             for (int j = 0; j < kBoardSize; ++j) {
                 BoardCell& c = cells[i][j];
@@ -484,6 +510,6 @@ void BoardRules::UpdateOrbSweep() {
         }
     }
     SettleShields();
-    effects.OnBoardSettled();
-    if (playState != PlayInactive) effects.OnMoveFinished(false);
+    effects_.OnBoardSettled();
+    if (playState != PlayInactive) effects_.OnMoveFinished(false);
 }

@@ -17,7 +17,7 @@ constexpr int kWalkJ[4] = {1, 0, -1, 0};
 void BoardRules::StartCritterStep() {
     const bool critter = critterI >= 0;
     if (critter && playState != PlayInactive && critterJustAppeared) {
-        effects.PlaySound(BoardSound::Kumkum);
+        effects_.PlaySound(BoardSound::kKumkum);
     }
     if (!critter || playState == PlayInactive || critterJustAppeared) {
         RunFrostPass();
@@ -34,7 +34,7 @@ void BoardRules::StartCritterStep() {
     chain.startI = chain.endI = int8_t(ci);
     chain.startJ = chain.endJ = int8_t(cj);
     if (!OnBoard(ti, tj)) {
-        effects.PlaySound(BoardSound::CritGo);
+        effects_.PlaySound(BoardSound::kCritGo);
     } else {
         BoardCell& target = cells[ti][tj];
         if (target.kind == CellPowerStar) {
@@ -46,7 +46,7 @@ void BoardRules::StartCritterStep() {
         RedrawCell(ti, tj, true);
         chain.endI = int8_t(ti);
         chain.endJ = int8_t(tj);
-        effects.PlaySound(BoardSound::CritEat);
+        effects_.PlaySound(BoardSound::kCritEat);
     }
     critterCell.flags |= CellAnimated;
     RedrawCell(ci, cj, false);
@@ -94,7 +94,7 @@ void BoardRules::FinishCritterWalk() {
         target.colour = uint8_t(Random() % 3);
         target.flags = uint8_t((target.flags & ~CellAnimated) | CellDirty);
         RedrawCell(ti, tj, true);
-        effects.PlaySound(BoardSound::Kumkum);
+        effects_.PlaySound(BoardSound::kKumkum);
     }
     // The line behind the critter moves one cell toward it; its outermost cell refills.
     const int lineLength = std::abs(chain.startI - ci) + std::abs(chain.startJ - cj);
@@ -188,14 +188,14 @@ void BoardRules::RunFrostPass() {
         towersStocked = false;
         timer = 0;
         playState = PlayFreezing;
-        if (freezing) effects.PlaySound(BoardSound::Freeze);
-        if (fired) effects.PlaySound(BoardSound::Puff);
+        if (freezing) effects_.PlaySound(BoardSound::kFreeze);
+        if (fired) effects_.PlaySound(BoardSound::kPuff);
         return;
     }
     critterJustAppeared = 0;
     playState = PlayWaiting;
     HandOutPowers();
-    effects.OnMoveFinished(false);
+    effects_.OnMoveFinished(false);
 }
 
 void BoardRules::StockFiredTowers() {
@@ -248,7 +248,7 @@ void BoardRules::UpdateFreezing() {
     }
     playState = PlayWaiting;
     HandOutPowers();
-    effects.OnMoveFinished(false);
+    effects_.OnMoveFinished(false);
 }
 
 void BoardRules::HandOutPowers() {
@@ -293,11 +293,11 @@ void BoardRules::HandOutPowers() {
         RedrawCell(pi, pj, true);
         featureSeen[c.sub == PowerBoost ? 3 : c.sub == PowerFreeze ? 5 : 7] = 1;
         const ScreenPoint o = TileOrigin(pi, pj);
-        EmitSparkleRing(effects, float(o.x + 8), float(o.y + 17), 1.0f);
+        EmitSparkleRing(effects_, float(o.x + 8), float(o.y + 17), 1.0f);
         powerPoints -= 20;
         handedOut = true;
     }
-    if (handedOut) effects.PlaySound(BoardSound::Ting);
+    if (handedOut) effects_.PlaySound(BoardSound::kTing);
 }
 
 void BoardRules::MarkOrRecord(int i, int j, bool markOnly) {
@@ -306,7 +306,7 @@ void BoardRules::MarkOrRecord(int i, int j, bool markOnly) {
     if ((c.flags & CellAnimated) || (i == firstPickI && j == firstPickJ)) return;
     if (markOnly) cells[i][j].flags |= CellDirty;
     RedrawCell(i, j, true);
-    if (!markOnly) effects.RecordCellArea(i, j);
+    if (!markOnly) effects_.RecordCellArea(i, j);
 }
 
 void BoardRules::UpdateFeatureAnimations(float dt, bool markOnly) {
@@ -333,7 +333,7 @@ void BoardRules::UpdateFeatureAnimations(float dt, bool markOnly) {
                     }
                 }
             }
-            if (any && !blinkPhase) effects.PlaySound(BoardSound::PowerTick);
+            if (any && !blinkPhase) effects_.PlaySound(BoardSound::kPowerTick);
         }
     }
     if (HasFeature(FeatureTreasure)) {

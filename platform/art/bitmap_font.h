@@ -12,7 +12,7 @@ class BitmapFont {
   public:
     // Decodes the strip (the stream is closed) and cuts the glyphs. Null when the strip
     // cannot be decoded or made 32-bit.
-    static BitmapFont* Load(DataStream* stream);
+    [[nodiscard]] static BitmapFont* Load(DataStream* stream);
     // Frees the strip and the font.
     void Free();
     ~BitmapFont();
@@ -21,7 +21,7 @@ class BitmapFont {
 
     void CutGlyphs();
     // A copy whose glyphs are scaled by r / 255, g / 255, b / 255; null when memory runs out.
-    BitmapFont* CreateTinted(uint8_t r, uint8_t g, uint8_t b) const;
+    [[nodiscard]] BitmapFont* CreateTinted(uint8_t r, uint8_t g, uint8_t b) const;
 
     // Each returns or advances by glyph widths; a font without a strip draws nothing.
     int DrawChar(unsigned char code, Surface* target, int x, int y) const;

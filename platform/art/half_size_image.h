@@ -10,13 +10,15 @@ class Image;
 
 // Each channel is the sum of the four source channels divided by 4 one by one (four
 // values of 255 give 252): the component shelf's look.
-Surface* ShrinkSurfaceHalf(const Surface* source);
+[[nodiscard]] Surface* ShrinkSurfaceHalf(const Surface* source);
 // Each byte of the pixel value is the sum of the four source bytes shifted right by 2
 // (four values of 255 give 255).
-Surface* HalveSurfaceBytes(const Surface* source);
+[[nodiscard]] Surface* HalveSurfaceBytes(const Surface* source);
 
 // The two loaders the game calls: the colour file with its alpha file (Image::LoadWithAlpha),
 // halved as above. A file that cannot be loaded, or art smaller than 2 x 2, gives an empty
 // image. The caller deletes the image.
-Image* ShrinkImageHalf(std::string_view imagePath, const char* alphaPath);     // ShrinkSurfaceHalf
-Image* LoadHalfSizeImage(std::string_view colourPath, const char* alphaPath);  // HalveSurfaceBytes
+// Halved with ShrinkSurfaceHalf.
+[[nodiscard]] Image* ShrinkImageHalf(std::string_view imagePath, const char* alphaPath);
+// Halved with HalveSurfaceBytes.
+[[nodiscard]] Image* LoadHalfSizeImage(std::string_view colourPath, const char* alphaPath);

@@ -16,17 +16,17 @@ class Image {
 
     // Decodes the file and converts it to the screen's format, or to 32-bit ARGB when the
     // file has an alpha channel.
-    static Image* Load(std::string_view path);
+    [[nodiscard]] static Image* Load(std::string_view path);
     // The colour file with its alpha taken from a second, greyscale file of the same size
     // (the first byte of each of its pixels). A null alphaPath is exactly Load.
-    static Image* LoadWithAlpha(std::string_view colourPath, const char* alphaPath);
+    [[nodiscard]] static Image* LoadWithAlpha(std::string_view colourPath, const char* alphaPath);
     // Screen format with the given screen-format pixel value as colour key.
-    static Image* LoadKeyed(std::string_view path, uint32_t key);
+    [[nodiscard]] static Image* LoadKeyed(std::string_view path, uint32_t key);
     // A zeroed surface: 32-bit ARGB with blending when withAlpha, else the screen's depth and
     // masks. Without a screen only the ARGB kind can be made; the other stays empty.
-    static Image* CreateBlank(int w, int h, bool withAlpha);
+    [[nodiscard]] static Image* CreateBlank(int w, int h, bool withAlpha);
     // Takes ownership of an existing surface (null gives an empty holder).
-    static Image* Wrap(Surface* surface);
+    [[nodiscard]] static Image* Wrap(Surface* surface);
 
     Surface* GetSurface() const { return surface; }
     // Frees the held surface; the holder is then empty.

@@ -16,11 +16,11 @@ class SpriteAnimation {
     SpriteAnimation(int frameCount, std::string_view path, int frameW, int frameH,
                     const char* alphaPath = nullptr);
     // Over an image the caller keeps alive; the animation does not own it.
-    static std::unique_ptr<SpriteAnimation> FromImage(int frameCount, Image* image, int frameW,
-                                                      int frameH);
+    [[nodiscard]] static std::unique_ptr<SpriteAnimation> FromImage(int frameCount, Image* image,
+                                                                    int frameW, int frameH);
     // A second animation over the same sheet and frames, reset to its first frame. The two
     // share the frames and the sheet, so either may be deleted first.
-    static std::unique_ptr<SpriteAnimation> CopyFrom(const SpriteAnimation& other);
+    [[nodiscard]] static std::unique_ptr<SpriteAnimation> CopyFrom(const SpriteAnimation& other);
 
     SpriteAnimation(const SpriteAnimation&) = delete;
     SpriteAnimation& operator=(const SpriteAnimation&) = delete;

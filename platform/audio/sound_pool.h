@@ -14,7 +14,7 @@ inline constexpr int64_t kMaxSoundSamples = int64_t(SoundMixer::kSampleRate) * 3
 // at 22050 Hz, or its length is not positive or beyond kMaxSoundSamples; the samples are
 // gathered as they decode, never allocated from the length the file claims. The stream is
 // closed in every case.
-std::unique_ptr<std::vector<int16_t>> DecodeOggSound(DataStream* stream);
+[[nodiscard]] std::unique_ptr<std::vector<int16_t>> DecodeOggSound(DataStream* stream);
 
 // The voices of one effect: the first holds the decoded sound, the others are duplicates
 // sharing its samples, so the effect can sound that many times at once.

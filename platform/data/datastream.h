@@ -35,7 +35,7 @@ struct DataStream {
     int32_t Read(void* buffer, size_t size, size_t count) {
         return read(this, buffer, size, count);
     }
-    int32_t Write(const void* buffer, size_t size, size_t count) {
+    [[nodiscard]] int32_t Write(const void* buffer, size_t size, size_t count) {
         return write(this, buffer, size, count);
     }
     int32_t Close() { return close(this); }

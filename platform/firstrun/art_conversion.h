@@ -25,7 +25,7 @@ bool UnpackArtIfNeeded();
 // Converts name `index` unless its output already exists. The output is written to a
 // temporary name and renamed, so a cut-off run never leaves a short file that would later
 // pass for converted. False when the source is missing or broken or the write failed.
-bool UnpackArtFile(int index);
+[[nodiscard]] bool UnpackArtFile(int index);
 
 // Deletes every output and the flag file. Missing files are no error; false when one
 // could not be deleted.

@@ -28,8 +28,8 @@ struct PixelFormat {
 
 // Null when out of memory, for a depth other than 1, 4, 8, 15, 16, 24 or 32, and for
 // channel masks that do not describe a pixel (see ChannelMasksValid).
-PixelFormat* CreatePixelFormat(int bitsPerPixel, uint32_t rMask, uint32_t gMask, uint32_t bMask,
-                               uint32_t aMask);
+[[nodiscard]] PixelFormat* CreatePixelFormat(int bitsPerPixel, uint32_t rMask, uint32_t gMask,
+                                             uint32_t bMask, uint32_t aMask);
 void FreePixelFormat(PixelFormat* format);
 
 // Masks taken from files must each be one run of at most 8 bits, must not overlap and must

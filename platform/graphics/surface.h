@@ -29,8 +29,8 @@ constexpr int32_t kMaxSurfaceSide = 32767;
 
 // Null when out of memory, for a bad depth or masks, a negative size, a side above
 // kMaxSurfaceSide, or a row that would not fit the 16-bit pitch.
-Surface* CreateSurface(int w, int h, int bitsPerPixel, uint32_t rMask, uint32_t gMask,
-                       uint32_t bMask, uint32_t aMask);
+[[nodiscard]] Surface* CreateSurface(int w, int h, int bitsPerPixel, uint32_t rMask, uint32_t gMask,
+                                     uint32_t bMask, uint32_t aMask);
 void FreeSurface(Surface* surface);
 
 // Bytes per row rounded up to a multiple of 4; 0 when the row would not fit in 16 bits.
@@ -48,7 +48,7 @@ void SetColorKey(Surface* surface, bool on, uint32_t key);
 void SetSurfaceAlpha(Surface* surface, bool on, uint8_t alpha);
 
 // Copies of a surface in another format; null on failure. The source keeps its settings.
-Surface* ConvertSurface(Surface* surface, const PixelFormat* format, uint32_t flags);
+[[nodiscard]] Surface* ConvertSurface(Surface* surface, const PixelFormat* format, uint32_t flags);
 
 // Copies srcRect of src (null = all of it) to dst at dstRect's x and y (null = 0, 0),
 // clipped to src and to dst's clip rect. dstRect receives what was drawn. Returns 0 when

@@ -8,7 +8,8 @@
 // the folder itself is flushed after the rename. False when any step failed; the old file
 // is then untouched and the temporary file is gone. The new file gets the mode any new
 // file gets (0666 less the umask).
-bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, size_t size);
+[[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes,
+                                       size_t size);
 
 // Removes what writes of `file` killed half-way left behind: the regular files in its folder
 // named exactly "<name>.tmp-" and six letters or digits. Answers how many were removed.
@@ -16,4 +17,5 @@ int RemoveLeftoverTemporaryFiles(const std::filesystem::path& file);
 
 // Renames a file to a name that does not exist yet, never replacing another file. False
 // when the rename failed; errno is then EEXIST when the new name is taken.
-bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+[[nodiscard]] bool RenameWithoutReplacing(const std::filesystem::path& from,
+                                          const std::filesystem::path& to);

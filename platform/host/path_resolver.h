@@ -15,4 +15,4 @@ std::string ResolveGamePath(std::string_view gamePath);
 bool CreateGameDirectories(std::string_view gameFolder);
 
 // Creates the folder that will hold a game file. Returns false when it could not be made.
-bool CreateParentDirectories(std::string_view gameFile);
+[[nodiscard]] bool CreateParentDirectories(std::string_view gameFile);

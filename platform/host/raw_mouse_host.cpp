@@ -14,7 +14,7 @@ class NoRawMouseHost final : public RawMouseHost {
     }
     bool Register() override { return false; }
     void Unregister() override {}
-    RawMouseRead ReadPacket(RawMousePacket*) override { return RawMouseRead::Empty; }
+    RawMouseRead ReadPacket(RawMousePacket*) override { return RawMouseRead::kEmpty; }
 };
 
 RawMouseHost* installed = nullptr;

@@ -40,9 +40,9 @@ struct RawMousePacket {
 };
 
 enum class RawMouseRead {
-    Empty,   // nothing waits
-    Packet,  // one packet was read
-    Error,   // a report arrived but could not be read; it is dropped
+    kEmpty,   // nothing waits
+    kPacket,  // one packet was read
+    kError,   // a report arrived but could not be read; it is dropped
 };
 
 class RawMouseHost {

@@ -90,10 +90,19 @@ Surface* LoadBmp(DataStream* stream) {
     const uint32_t dataOffset = ReadLe32(stream, &ok);
     const uint32_t headerSize = ReadLe32(stream, &ok);
 
+    // The info header sizes the format knows; anything else is a damaged header, whose
+    // colour table and pixels would be read from the wrong place.
+    const bool coreHeader = headerSize == 12;
+    const bool os2Short = headerSize == 16;
+    if (!ok || (!coreHeader && !os2Short && headerSize != 40 && headerSize != 52 &&
+                headerSize != 56 && headerSize != 64 && headerSize != 108 && headerSize != 124)) {
+        return nullptr;
+    }
+    if (uint64_t(dataOffset) < 14 + uint64_t(headerSize)) return nullptr;
+
     int64_t width, height;
     uint16_t bitCount;
-    uint32_t compression = 0;
-    const bool coreHeader = headerSize == 12;
+    uint32_t compression = 0, coloursUsed = 0;
     if (coreHeader) {
         width = ReadLe16(stream, &ok);
         height = ReadLe16(stream, &ok);
@@ -104,8 +113,12 @@ Surface* LoadBmp(DataStream* stream) {
         height = int32_t(ReadLe32(stream, &ok));
         ReadLe16(stream, &ok);  // layers
         bitCount = ReadLe16(stream, &ok);
-        compression = ReadLe32(stream, &ok);
-        for (int i = 0; i < 5; ++i) ReadLe32(stream, &ok);
+        if (!os2Short) {
+            compression = ReadLe32(stream, &ok);
+            for (int i = 0; i < 3; ++i) ReadLe32(stream, &ok);  // image size, resolution
+            coloursUsed = ReadLe32(stream, &ok);
+            ReadLe32(stream, &ok);  // important colours
+        }
     }
     if (!ok) return nullptr;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 15 && bitCount != 16 &&
@@ -143,14 +156,21 @@ Surface* LoadBmp(DataStream* stream) {
 
     Palette* palette = surface->format->palette;
     if (palette) {
-        // The colour table follows the info header, whatever its size.
-        const int entries = 1 << surfaceBits;
+        // The colour table follows the info header, whatever its size: as many entries as
+        // the file says it uses (all 2^bits when it says 0, never more), and no further than
+        // where the pixels begin. A table that cannot be read whole refuses the file.
+        const uint32_t most = 1u << bitCount;
         const int entrySize = coreHeader ? 3 : 4;
-        std::vector<uint8_t> table(size_t(entries) * entrySize, 0);
         const int64_t tableStart = int64_t(start) + 14 + headerSize;
-        if (tableStart <= std::numeric_limits<int32_t>::max() &&
-            stream->Seek(int32_t(tableStart), SEEK_SET) == tableStart) {
-            stream->Read(table.data(), 1, table.size());
+        const int64_t room = (int64_t(start) + dataOffset - tableStart) / entrySize;
+        const int64_t entries =
+            std::min<int64_t>(coloursUsed == 0 ? most : std::min(coloursUsed, most), room);
+        std::vector<uint8_t> table(size_t(std::max<int64_t>(entries, 0)) * entrySize);
+        if (entries <= 0 || tableStart > std::numeric_limits<int32_t>::max() ||
+            stream->Seek(int32_t(tableStart), SEEK_SET) != tableStart ||
+            stream->Read(table.data(), 1, int32_t(table.size())) != int32_t(table.size())) {
+            FreeSurface(surface);
+            return nullptr;
         }
         for (int i = 0; i < entries && i < palette->count; ++i) {
             const uint8_t* entry = &table[size_t(i) * entrySize];

@@ -5,4 +5,4 @@
 // Writes the surface as a BMP file: 8-bit palette surfaces as they are, all others as
 // 24-bit. Returns 0 when the whole file was written, -1 otherwise. Closes the stream when
 // closeAfter is set, whatever happened.
-int SaveBmp(Surface* surface, DataStream* stream, bool closeAfter);
+[[nodiscard]] int SaveBmp(Surface* surface, DataStream* stream, bool closeAfter);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/imaging/decode_support.h"
 
@@ -134,6 +135,58 @@ bool SizeSegmentUsable(DataStream* stream, int32_t start, int32_t end, bool isFi
     return across * down <= kMaxTiles;
 }
 
+// Decodes the picture tile by tile into the surface. Every tile of the grid must arrive
+// exactly once: a codestream may end (with its end marker) before its last tiles, and the
+// library would then leave their area black.
+bool DecodeEveryTile(opj_codec_t* codec, opj_stream_t* source, const opj_image_t* image,
+                     Surface* surface) {
+    opj_codestream_info_v2_t* info = opj_get_cstr_info(codec);
+    if (!info) return false;
+    const uint64_t tiles = uint64_t(info->tw) * info->th;
+    opj_destroy_cstr_info(&info);
+    if (tiles == 0 || tiles > kMaxTiles) return false;
+    std::vector<bool> seen(tiles, false);
+    uint64_t done = 0;
+    std::vector<OPJ_BYTE> samples;
+    for (;;) {
+        OPJ_UINT32 index = 0, size = 0, components = 0;
+        OPJ_INT32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        OPJ_BOOL more = OPJ_FALSE;
+        if (!opj_read_tile_header(codec, source, &index, &size, &x0, &y0, &x1, &y1, &components,
+                                  &more)) {
+            return false;
+        }
+        if (!more) break;
+        if (index >= tiles || seen[index] || components != 3 || x0 < OPJ_INT32(image->x0) ||
+            y0 < OPJ_INT32(image->y0) || x1 <= x0 || y1 <= y0 ||
+            int64_t(x1) - image->x0 > surface->w || int64_t(y1) - image->y0 > surface->h) {
+            return false;
+        }
+        // 8-bit samples come one byte each, plane after plane.
+        const size_t w = size_t(x1 - x0), h = size_t(y1 - y0);
+        if (size != 3 * w * h) return false;
+        samples.resize(size);
+        if (!opj_decode_tile_data(codec, index, samples.data(), size, source)) return false;
+        seen[index] = true;
+        for (size_t y = 0; y < h; ++y) {
+            uint8_t* row = surface->pixels + (size_t(y0 - image->y0) + y) * surface->pitch +
+                           size_t(x0 - image->x0) * 4;
+            const OPJ_BYTE* red = samples.data() + y * w;
+            const OPJ_BYTE* green = red + w * h;
+            const OPJ_BYTE* blue = green + w * h;
+            for (size_t x = 0; x < w; ++x) {
+                row[x * 4 + 0] = blue[x];
+                row[x * 4 + 1] = green[x];
+                row[x * 4 + 2] = red[x];
+                row[x * 4 + 3] = 0;
+            }
+        }
+        ++done;
+        ReportPosition(int32_t(done * uint64_t(surface->h) / tiles) - 1);
+    }
+    return done == tiles && opj_end_decompress(codec, source);
+}
+
 }  // namespace
 
 void SetJpeg2000Progress(const Jpeg2000Progress& progress) {
@@ -195,35 +248,19 @@ Surface* DecodeJpeg2000(DataStream* stream) {
         if (decoded) {
             const int64_t width = int64_t(image->x1) - image->x0;
             const int64_t height = int64_t(image->y1) - image->y0;
-            decoded = DecodedSizeAcceptable(width, height) &&
-                      ComponentsUsable(image, width, height) && opj_decode(codec, source, image) &&
-                      opj_end_decompress(codec, source) && ComponentsUsable(image, width, height);
-            for (int i = 0; decoded && i < 3; ++i) decoded = image->comps[i].data != nullptr;
+            decoded =
+                DecodedSizeAcceptable(width, height) && ComponentsUsable(image, width, height);
             if (decoded) {
                 surface = CreateSurface(int(width), int(height), 32, 0xff0000, 0xff00, 0xff, 0);
+                ReportRange(int32_t(height));
+                decoded = surface && DecodeEveryTile(codec, source, image, surface);
             }
         }
     }
     opj_stream_destroy(source);  // closes the DataStream
-
-    if (surface) {
-        const int w = surface->w;
-        const int h = surface->h;
-        const OPJ_INT32* red = image->comps[0].data;
-        const OPJ_INT32* green = image->comps[1].data;
-        const OPJ_INT32* blue = image->comps[2].data;
-        ReportRange(h);
-        for (int y = 0; y < h; ++y) {
-            uint8_t* row = static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch;
-            const size_t base = size_t(y) * size_t(w);
-            for (int x = 0; x < w; ++x) {
-                row[x * 4 + 0] = uint8_t(blue[base + x]);
-                row[x * 4 + 1] = uint8_t(green[base + x]);
-                row[x * 4 + 2] = uint8_t(red[base + x]);
-                row[x * 4 + 3] = 0;
-            }
-            ReportPosition(y);
-        }
+    if (!decoded) {
+        FreeSurface(surface);
+        surface = nullptr;
     }
     if (image) opj_image_destroy(image);
     if (codec) opj_destroy_codec(codec);

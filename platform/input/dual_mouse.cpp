@@ -58,12 +58,13 @@ void PumpRawInput() {
     for (int n = 0; n < kMaxPacketsPerPump; ++n) {
         RawMousePacket packet;
         RawMouseRead read = RawMouseTakePacket(&packet);
-        if (read == RawMouseRead::Empty) break;
+        if (read == RawMouseRead::kEmpty) break;
         // Mice feed a window only while it has the keyboard, as on the desktop.
         if (!(GetAppState() & AppInputFocus)) continue;
         WindowMessage message;
         message.kind = WindowMessage::RawInput;
-        message.rawHandle = read == RawMouseRead::Packet ? reinterpret_cast<uintptr_t>(&packet) : 0;
+        message.rawHandle =
+            read == RawMouseRead::kPacket ? reinterpret_cast<uintptr_t>(&packet) : 0;
         DispatchWindowMessage(message);
     }
 }

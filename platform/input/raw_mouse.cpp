@@ -119,7 +119,7 @@ int RawMouseCount() {
 }
 
 RawMouseRead RawMouseTakePacket(RawMousePacket* packet) {
-    if (!state.registered) return RawMouseRead::Empty;
+    if (!state.registered) return RawMouseRead::kEmpty;
     return GetRawMouseHost()->ReadPacket(packet);
 }
 

@@ -47,7 +47,7 @@ TEST_F(BoardChainTest, ThreeLikeItemsMakeAValidChainAndLightTheButton) {
     rules.HandleChainMouse({BoardMouseEvent::Motion, 0}, CellIndex{2, 0});
     EXPECT_TRUE(rules.IsChainValid());
     EXPECT_TRUE(fx.collectActive);
-    EXPECT_EQ(fx.Count(BoardSound::Select), 3);
+    EXPECT_EQ(fx.Count(BoardSound::kSelect), 3);
     EXPECT_EQ(Path(), (std::vector<CellIndex>{{0, 0}, {1, 0}, {2, 0}}));
     // A fourth cell of another colour is refused; a drag onto a far cell too.
     rules.HandleChainMouse({BoardMouseEvent::Motion, 0}, CellIndex{3, 0});
@@ -187,10 +187,10 @@ TEST_F(BoardChainTest, NoCommitDuringTheFreezingPass) {
 TEST_F(BoardChainTest, RightButtonDropsTheChainAndTicksOnlyWhenThereWasOne) {
     Board(kRow);
     rules.HandleChainMouse({BoardMouseEvent::ButtonDown, 3}, std::nullopt);
-    EXPECT_EQ(fx.Count(BoardSound::Tick), 0);
+    EXPECT_EQ(fx.Count(BoardSound::kTick), 0);
     HoldChain(rules, {{0, 0}, {1, 0}, {2, 0}});
     rules.HandleChainMouse({BoardMouseEvent::ButtonDown, 3}, CellIndex{1, 0});
-    EXPECT_EQ(fx.Count(BoardSound::Tick), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kTick), 1);
     EXPECT_EQ(rules.chain.startI, -1);
     EXPECT_EQ(rules.chain.length, 0);
     EXPECT_EQ(rules.lastCellI, -1);

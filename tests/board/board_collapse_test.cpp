@@ -100,7 +100,7 @@ TEST(BoardCollapse, FrozenCellsStayAndSlideWithTheRest) {
     EXPECT_EQ(rules.cells[1][0].kind, CellItem);
     EXPECT_EQ(rules.cells[2][0].kind, CellItem);
     EXPECT_EQ(fx.iceChunks, 20);
-    EXPECT_EQ(fx.Count(BoardSound::IceCrack), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kIceCrack), 1);
     RunUntilWaiting(rules);
     // The two thawed items moved to the far end; the start refilled twice.
     EXPECT_EQ(rules.cells[3][0].kind, CellItem);
@@ -129,7 +129,7 @@ TEST(BoardCollapse, BoostDoublesTheCreditNotTheScore) {
     EXPECT_EQ(fx.goals.at(0).count, 6);
     ASSERT_EQ(fx.collapses.size(), 1u);
     EXPECT_TRUE(fx.collapses[0].boost);
-    EXPECT_EQ(fx.Count(BoardSound::Power), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kPower), 1);
     EXPECT_EQ(fx.particles.size(), 30u + 8u);  // the power's sparkles and the outline's
 }
 
@@ -277,8 +277,8 @@ TEST(BoardCollapse, SlideStepsTakeOnePullEach) {
     DragChain(rules, Row0(10));
     RunUntilWaiting(rules, 0.2f);
     // Ten emptied cells: nine falls, then the landing fills the last one.
-    EXPECT_EQ(fx.Count(BoardSound::Fall), 9);
-    EXPECT_EQ(fx.Count(BoardSound::Land), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kFall), 9);
+    EXPECT_EQ(fx.Count(BoardSound::kLand), 1);
     EXPECT_EQ(fx.fills.size(), 10u);
     EXPECT_EQ(rules.slideSpeed, 40.0f);
 }

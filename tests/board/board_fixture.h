@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the board tests, the fuzz target and the benchmark: an effects recorder and a
-// way to write a board as a picture.
+// Shared by the board tests: an effects recorder, a way to write a board as a picture and
+// mouse gestures.
 #include <cstring>
 #include <string>
 #include <vector>

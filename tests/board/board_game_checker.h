@@ -94,7 +94,7 @@ class GameChecker : public BoardEffects {
 
     // --- Effects ---
     void PlaySound(BoardSound s) override {
-        if (s == BoardSound::Fall) ++falls;
+        if (s == BoardSound::kFall) ++falls;
     }
     void SpawnScorePopup(int, int) override { ++popups; }
     void SpawnIceChunk(float, float) override { ++iceChunks; }

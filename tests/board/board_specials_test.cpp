@@ -37,7 +37,7 @@ TEST_F(BoardSpecialsTest, ANewCritterWaitsOneMoveThenWalks) {
     rules.critterJustAppeared = 1;
     DragChain(rules, kBottomChain);
     RunUntilWaiting(rules);
-    EXPECT_EQ(fx.Count(BoardSound::Kumkum), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kKumkum), 1);
     EXPECT_EQ(rules.critterI, 5);
     EXPECT_EQ(rules.critterJustAppeared, 0);
 
@@ -53,7 +53,7 @@ TEST_F(BoardSpecialsTest, ANewCritterWaitsOneMoveThenWalks) {
     DragChain(rules, kBottomChain);
     for (int n = 0; n < 200 && rules.playState != PlayCritterWalk; ++n) rules.Update(0.05f);
     ASSERT_EQ(rules.playState, PlayCritterWalk);
-    EXPECT_EQ(fx.Count(BoardSound::CritEat), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kCritEat), 1);
     EXPECT_EQ(rules.chain.startI, 0);  // the whole line behind it slides
     RunUntilWaiting(rules);
     EXPECT_EQ(rules.cells[6][4].kind, CellCritter);
@@ -78,7 +78,7 @@ TEST_F(BoardSpecialsTest, ACritterAtTheEdgeWalksOff) {
     rules.critterJustAppeared = 0;
     DragChain(rules, kBottomChain);
     RunUntilWaiting(rules);
-    EXPECT_EQ(fx.Count(BoardSound::CritGo), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kCritGo), 1);
     EXPECT_EQ(rules.critterI, -1);
     EXPECT_EQ(rules.cells[0][4].kind, CellItem);
     EXPECT_EQ(rules.cells[0][4].colour, 1);
@@ -120,8 +120,8 @@ TEST_F(BoardSpecialsTest, TowersOnALineFireThroughAShield) {
     EXPECT_EQ(rules.cells[6][5].kind, CellFiredIceTower);
     EXPECT_EQ(rules.cells[2][5].kind, CellShield);
     for (int i : {1, 3, 4}) EXPECT_EQ(rules.cells[i][5].kind, CellFreezingItem) << i;
-    EXPECT_EQ(fx.Count(BoardSound::Freeze), 1);
-    EXPECT_EQ(fx.Count(BoardSound::Puff), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kFreeze), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kPuff), 1);
     // One long frame skips frame 3; the towers still get items of a level kind.
     rules.Update(0.5f);
     rules.UpdateDrawn();
@@ -188,10 +188,10 @@ TEST_F(BoardSpecialsTest, PowersVanishAfterThreeMovesAndBlinkOnTheLast) {
     fx.Clear();
     rules.UpdateFeatureAnimations(0.46f, true);  // phase off
     EXPECT_EQ(rules.blinkPhase, 0);
-    EXPECT_EQ(fx.Count(BoardSound::PowerTick), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kPowerTick), 1);
     EXPECT_TRUE(rules.cells[5][5].flags & CellDirty);
     rules.UpdateFeatureAnimations(0.46f, true);  // phase on: no tick
-    EXPECT_EQ(fx.Count(BoardSound::PowerTick), 1);
+    EXPECT_EQ(fx.Count(BoardSound::kPowerTick), 1);
     rules.HandOutPowers();
     EXPECT_EQ(rules.cells[5][5].sub, PowerNone);
 }
@@ -219,7 +219,7 @@ TEST_F(BoardSpecialsTest, PowerPointsAboveTwentyBuyPowers) {
         EXPECT_EQ(powers, c.powers) << c.points;
         EXPECT_EQ(r.powerPoints, c.left) << c.points;
         EXPECT_EQ(fx.particles.size(), size_t(20 * c.powers)) << c.points;
-        EXPECT_EQ(fx.Count(BoardSound::Ting), c.powers > 0 ? 1 : 0) << c.points;
+        EXPECT_EQ(fx.Count(BoardSound::kTing), c.powers > 0 ? 1 : 0) << c.points;
     }
 }
 
@@ -261,9 +261,74 @@ TEST(BoardSparkleRing, TwentyParticlesOnTwoSpeeds) {
 }
 
 TEST(BoardSounds, NamesFollowTheBoardsFolder) {
-    EXPECT_STREQ(BoardSoundName(BoardSound::IceCrack), "data\\sounds\\ice_crack.ogg");
-    EXPECT_STREQ(BoardSoundName(BoardSound::PowerTick), "data\\sounds\\power_tick.ogg");
-    EXPECT_STREQ(BoardSoundName(BoardSound::Tick), "tick");
+    EXPECT_STREQ(BoardSoundName(BoardSound::kIceCrack), "data\\sounds\\ice_crack.ogg");
+    EXPECT_STREQ(BoardSoundName(BoardSound::kPowerTick), "data\\sounds\\power_tick.ogg");
+    EXPECT_STREQ(BoardSoundName(BoardSound::kTick), "tick");
+}
+
+}  // namespace
+
+namespace {
+
+// A level with every feature played for forty moves: the straight line of three like items
+// found first is dragged each time.
+struct Replay {
+    std::vector<BoardSound> sounds;
+    std::vector<int32_t> scores;
+    std::vector<uint8_t> board;
+};
+
+Replay PlayLevel(uint32_t seed) {
+    RecordingEffects fx;
+    BoardRules r(fx, false);
+    r.kindCount = 3;
+    SeedRandom(seed);
+    r.features = FeatureTreasure | FeatureMagicOrb | kPowerFeatures;
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            r.cells[i][j].flags = CellManaTile;
+            r.FillCell(i, j);
+        }
+    }
+    r.features |= FeatureCritter | FeatureWoodenShields | FeatureMetalShields | FeatureFrozenTiles |
+                  FeatureIceTowers;
+    r.shieldChance = 200;
+    r.playState = PlayWaiting;
+    Replay replay;
+    for (int move = 0; move < 40; ++move) {
+        std::vector<CellIndex> line;
+        for (int i = 0; i < 10 && line.empty(); ++i) {
+            for (int j = 0; j < 8 && line.empty(); ++j) {
+                const BoardCell* c[3] = {&r.cells[i][j], &r.cells[i][j + 1], &r.cells[i][j + 2]};
+                if (c[0]->kind == CellItem && c[1]->kind == CellItem && c[2]->kind == CellItem &&
+                    c[0]->colour == c[1]->colour && c[1]->colour == c[2]->colour) {
+                    line = {{i, j}, {i, j + 1}, {i, j + 2}};
+                }
+            }
+        }
+        if (line.empty()) break;
+        DragChain(r, line);
+        RunUntilWaiting(r, 0.03f);
+        replay.scores.push_back(r.chainScore);
+    }
+    replay.sounds = fx.sounds;
+    for (auto& column : r.cells) {
+        for (BoardCell& c : column) {
+            replay.board.insert(replay.board.end(),
+                                {c.kind, c.flags, c.colour, c.sub, c.powerMoves});
+        }
+    }
+    return replay;
+}
+
+TEST(BoardReplay, OneSeedPlaysTheSameGame) {
+    const Replay first = PlayLevel(99);
+    const Replay second = PlayLevel(99);
+    EXPECT_GT(first.scores.size(), 5u);
+    EXPECT_EQ(first.sounds, second.sounds);
+    EXPECT_EQ(first.scores, second.scores);
+    EXPECT_EQ(first.board, second.board);
+    EXPECT_NE(PlayLevel(100).board, first.board);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/host/null/stderr_progress_window.h"
 #include "platform/host/progress_window.h"
 #include "platform/imaging/image_decoder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/encoders.h"
 
@@ -365,20 +365,6 @@ TEST(StderrProgressWindow, PrintsOneLinePerFile) {
     free(text);
 }
 
-// Sets or clears (null) an environment variable for its lifetime.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 // Without a display SDL would open an invisible window on its offscreen driver and draw
 // every move into it; the progress goes to standard error instead.
 TEST(ProgressWindowWithoutADisplay, IsTheStandardErrorProgress) {
@@ -390,8 +376,10 @@ TEST(ProgressWindowWithoutADisplay, IsTheStandardErrorProgress) {
     };
     for (const Case& c : {Case{nullptr, nullptr, nullptr}, Case{"", "", nullptr},
                           Case{nullptr, nullptr, "offscreen"}}) {
-        ScopedVariable display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", c.wayland),
-            driver("SDL_VIDEODRIVER", c.driver);
+        ScopedEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+        c.display ? display.Set(c.display) : display.Unset();
+        c.wayland ? wayland.Set(c.wayland) : wayland.Unset();
+        c.driver ? driver.Set(c.driver) : driver.Unset();
         std::unique_ptr<ProgressWindow> window = OpenProgressWindow();
         EXPECT_NE(dynamic_cast<StderrProgressWindow*>(window.get()), nullptr)
             << "DISPLAY " << (c.display ? "empty" : "unset") << ", driver "

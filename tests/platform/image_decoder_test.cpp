@@ -146,6 +146,70 @@ TEST(BmpDecoder, CoreHeaderBitFieldsAndLargerHeaders) {
     EXPECT_EQ(s->format->palette->colors[5].r, 250);
 }
 
+// The colour table holds the entries the file says it uses and lies between the info
+// header and the pixels; a header whose size is none the format knows is damaged.
+TEST(BmpDecoder, ColourTableComesFromTheFilesOwnFields) {
+    const FixtureImage indices = Indices(6, 3, 2);  // indices 0..3
+    BmpFixtureLayout three;
+    three.width = 6;
+    three.height = 3;
+    three.bitCount = 4;
+    three.coloursUsed = 4;
+    three.palette = Palette(4);
+    SurfacePtr s = Decode(MakeBmp(three, PackBmpRows(indices, 4)));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->pixels[1], indices.At(1, 0)[0]);
+    EXPECT_EQ(s->format->palette->colors[3].r, 252);
+    // Beyond the table the entries stay black instead of taking the pixel bytes.
+    EXPECT_EQ(s->format->palette->colors[4].r, 0);
+    EXPECT_EQ(s->format->palette->colors[4].b, 0);
+
+    // More colours claimed than the bit count allows: the table's 2^bits entries are used.
+    BmpFixtureLayout tooMany = three;
+    tooMany.coloursUsed = 1000;
+    tooMany.palette = Palette(16);
+    s = Decode(MakeBmp(tooMany, PackBmpRows(indices, 4)));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->format->palette->colors[15].r, 240);
+
+    // "All colours" with a shorter table before the pixels: the table ends where they begin.
+    BmpFixtureLayout shortTable;
+    shortTable.width = 6;
+    shortTable.height = 3;
+    shortTable.bitCount = 8;
+    shortTable.palette = Palette(16);
+    s = Decode(MakeBmp(shortTable, PackBmpRows(indices, 8)));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->format->palette->colors[15].r, 240);
+    EXPECT_EQ(s->format->palette->colors[16].r, 0);
+
+    BmpFixtureLayout eightBit;
+    eightBit.width = 6;
+    eightBit.height = 3;
+    eightBit.bitCount = 8;
+    eightBit.palette = Palette(256);
+    const Bytes good = MakeBmp(eightBit, PackBmpRows(indices, 8));
+    ASSERT_TRUE(Decode(good));
+    auto withHeaderSize = [&](uint32_t size) {
+        Bytes bytes = good;
+        for (int i = 0; i < 4; ++i) bytes[14 + i] = uint8_t(size >> (8 * i));
+        return bytes;
+    };
+    BmpFixtureLayout noTable = eightBit;
+    noTable.palette.clear();
+    BmpFixtureLayout offsetInHeader = eightBit;
+    offsetInHeader.dataOffset = 30;
+    const std::vector<std::pair<const char*, Bytes>> refused = {
+        {"info header size 16424", withHeaderSize(16424)},
+        {"info header size 20", withHeaderSize(20)},
+        {"info header size 0", withHeaderSize(0)},
+        {"table cut short", Bytes(good.begin(), good.begin() + 54 + 400)},
+        {"no room for a table", MakeBmp(noTable, PackBmpRows(indices, 8))},
+        {"pixels inside the header", MakeBmp(offsetInHeader, PackBmpRows(indices, 8))},
+    };
+    for (const auto& [name, bytes] : refused) EXPECT_FALSE(Decode(bytes)) << name;
+}
+
 // RLE data is written by hand: the bottom row first.
 Bytes RleBmp(int w, int h, bool rle8, const Bytes& data) {
     BmpFixtureLayout layout;
@@ -516,6 +580,32 @@ TEST(Jpeg2000Decoder, DamagedDataGivesNullAndClosesTheStream) {
     }
 }
 
+// A picture is only ever given whole: tiles missing from the codestream, or a size header
+// that claims more tiles than the codestream holds, refuse the file.
+TEST(Jpeg2000Decoder, RefusesPicturesWithTilesMissing) {
+    const FixtureImage image = PatternImage(320, 240, 3);
+    for (bool codestream : {false, true}) {
+        SCOPED_TRACE(codestream);
+        const Bytes whole = EncodeJpeg2000(image, {.codestream = codestream, .tileSize = 64});
+        SurfacePtr s = Decode(whole);
+        ASSERT_TRUE(s);
+        ExpectPixels(s.get(), image);
+        const std::vector<std::pair<const char*, Bytes>> cases = {
+            {"last tile missing", DropLastTileParts(whole, 1)},
+            {"last row of tiles missing", DropLastTileParts(whole, 5)},
+            {"claims 640 x 480", WithClaimedSize(whole, 640, 480)},
+            {"claims one column more", WithClaimedSize(whole, 330, 240)},
+            {"untiled, claims twice the size",
+             WithClaimedSize(EncodeJpeg2000(image, {.codestream = codestream}), 640, 480)},
+        };
+        for (const auto& [name, bytes] : cases) {
+            DataStream stream = OpenMemoryDataStream(bytes.data(), bytes.size());
+            EXPECT_FALSE(SurfacePtr(DecodeJpeg2000(&stream))) << name;
+            EXPECT_FALSE(stream.IsOpen()) << name;
+        }
+    }
+}
+
 // ------------------------------------------------------------------ choosing the decoder
 
 TEST(LoadImageFromStream, ChoosesByContentFromTheCurrentPosition) {
@@ -566,11 +656,16 @@ TEST(LoadImageFromStream, NamesDoNotDecideAndMissingFilesGiveNull) {
 
 namespace {
 
-// The fuzz target's committed seeds are pictures of every format that decode.
-TEST(LoadImageFromStream, FuzzSeedsDecode) {
+// The fuzz target's committed seeds are pictures of every format that decode, and the
+// damaged files the decoders must refuse ("seed_refused_*": tiles missing, a size header
+// that claims more, a damaged BMP info header).
+TEST(LoadImageFromStream, FuzzSeedsDecodeOrAreRefused) {
     const auto seeds = FuzzSeeds("image_decoder_fuzz");
     ASSERT_FALSE(seeds.empty());
-    for (const auto& seed : seeds) EXPECT_TRUE(Decode(ReadFileBytes(seed))) << seed;
+    for (const auto& seed : seeds) {
+        const bool refused = seed.filename().string().rfind("seed_refused_", 0) == 0;
+        EXPECT_EQ(bool(Decode(ReadFileBytes(seed))), !refused) << seed;
+    }
 }
 
 }  // namespace

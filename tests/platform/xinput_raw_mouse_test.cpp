@@ -88,7 +88,7 @@ std::vector<RawMousePacket> ReadPackets(RawMouseHost* host, size_t count) {
     uint32_t start = GetTicks();
     while (packets.size() < count && GetTicks() - start < 2000) {
         RawMousePacket p;
-        if (host->ReadPacket(&p) == RawMouseRead::Packet)
+        if (host->ReadPacket(&p) == RawMouseRead::kPacket)
             packets.push_back(p);
         else
             SleepMs(5);
@@ -134,7 +134,7 @@ TEST(XInputRawMouseHostNoDisplay, IsUnavailable) {
     EXPECT_FALSE(host.ListDevices(&devices));
     EXPECT_FALSE(host.Register());
     RawMousePacket p;
-    EXPECT_EQ(host.ReadPacket(&p), RawMouseRead::Empty);
+    EXPECT_EQ(host.ReadPacket(&p), RawMouseRead::kEmpty);
 }
 
 TEST_F(XInputRawMouseTest, ListsSlavePointersWithTheTestPointerMarked) {
@@ -173,7 +173,7 @@ TEST_F(XInputRawEventsTest, RawEventsArriveTaggedWithTheirDevice) {
     ASSERT_NE(test, 0u);
 
     RawMousePacket p;
-    ASSERT_EQ(host_->ReadPacket(&p), RawMouseRead::Empty);  // nothing before Register
+    ASSERT_EQ(host_->ReadPacket(&p), RawMouseRead::kEmpty);  // nothing before Register
     ASSERT_TRUE(host_->Register());
     ASSERT_TRUE(RunXdotool(display_,
                            "mousemove 300 300 mousemove_relative -- 7 -5 click 1 click 3 "
@@ -210,7 +210,7 @@ TEST_F(XInputRawEventsTest, RawEventsArriveTaggedWithTheirDevice) {
     host_->Unregister();
     ASSERT_TRUE(RunXdotool(display_, "mousemove_relative -- 3 3"));
     SleepMs(50);
-    EXPECT_EQ(host_->ReadPacket(&p), RawMouseRead::Empty);
+    EXPECT_EQ(host_->ReadPacket(&p), RawMouseRead::kEmpty);
 }
 
 TEST_F(XInputRawEventsTest, TestPointerCountsOnlyWhenAskedAndFeedsItsRecord) {

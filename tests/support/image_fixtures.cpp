@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -216,6 +217,14 @@ std::vector<unsigned char> EncodeJpeg2000(const FixtureImage& image,
     int levels = 1;
     while (levels < 6 && (1 << levels) <= smallest) ++levels;
     parameters.numresolution = levels;
+    if (options.tileSize > 0) {
+        parameters.tile_size_on = OPJ_TRUE;
+        parameters.cp_tdx = options.tileSize;
+        parameters.cp_tdy = options.tileSize;
+        int tileLevels = 1;
+        while (tileLevels < levels && (1 << tileLevels) <= options.tileSize) ++tileLevels;
+        parameters.numresolution = tileLevels;
+    }
 
     opj_codec_t* codec = opj_create_compress(options.codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
     MemoryOut out;
@@ -232,6 +241,63 @@ std::vector<unsigned char> EncodeJpeg2000(const FixtureImage& image,
     opj_image_destroy(img);
     if (!ok) throw std::runtime_error("EncodeJpeg2000 failed");
     return out.bytes;
+}
+
+namespace {
+
+uint32_t Be32(const std::vector<unsigned char>& b, size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+void PutBe32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = (unsigned char)(v >> (24 - 8 * i));
+}
+
+// Where the codestream starts (its SOC marker), and where the JP2 box holding it starts
+// (npos for a bare codestream).
+size_t CodestreamStart(const std::vector<unsigned char>& file, size_t* box) {
+    *box = std::string::npos;
+    if (file.size() >= 2 && file[0] == 0xFF && file[1] == 0x4F) return 0;
+    for (size_t at = 0; at + 8 <= file.size();) {
+        const uint32_t length = Be32(file, at);
+        if (std::memcmp(&file[at + 4], "jp2c", 4) == 0) {
+            *box = at;
+            return at + 8;
+        }
+        if (length < 8) break;
+        at += length;
+    }
+    throw std::runtime_error("no codestream");
+}
+
+}  // namespace
+
+std::vector<unsigned char> DropLastTileParts(std::vector<unsigned char> file, int count) {
+    size_t box = 0;
+    const size_t start = CodestreamStart(file, &box);
+    // Tile-parts follow each other from the first SOT marker, each Psot bytes long.
+    std::vector<size_t> parts;
+    size_t at = start + 2;
+    while (at + 4 <= file.size() && !(file[at] == 0xFF && file[at + 1] == 0x90))
+        at += 2 + ((size_t(file[at + 2]) << 8) | file[at + 3]);
+    while (at + 10 <= file.size() && file[at] == 0xFF && file[at + 1] == 0x90) {
+        parts.push_back(at);
+        at += Be32(file, at + 6);
+    }
+    if (int(parts.size()) <= count) throw std::runtime_error("not that many tile-parts");
+    const size_t cut = parts[parts.size() - size_t(count)];
+    file.erase(file.begin() + std::ptrdiff_t(cut), file.begin() + std::ptrdiff_t(at));
+    if (box != std::string::npos && Be32(file, box) != 0)
+        PutBe32(file, box, uint32_t(file.size() - box));
+    return file;
+}
+
+std::vector<unsigned char> WithClaimedSize(std::vector<unsigned char> file, uint32_t width,
+                                           uint32_t height) {
+    size_t box = 0;
+    const size_t siz = CodestreamStart(file, &box) + 2;  // SIZ follows SOC
+    PutBe32(file, siz + 6, width);
+    PutBe32(file, siz + 10, height);
+    return file;
 }
 
 // ---------------------------------------------------------------- BMP
@@ -274,7 +340,7 @@ std::vector<unsigned char> MakeBmp(const BmpFixtureLayout& layout,
         Put32(out, uint32_t(pixelData.size()));
         Put32(out, 2835);
         Put32(out, 2835);
-        Put32(out, 0);
+        Put32(out, layout.coloursUsed);
         Put32(out, 0);
     }
     for (uint32_t mask : layout.masks) Put32(out, mask);

@@ -51,10 +51,19 @@ struct Jpeg2000FixtureOptions {
     int precision = 8;        // samples are scaled up from 8 bits to this
     bool isSigned = false;
     int subsampling = 1;  // dx and dy of every component after the first
+    int tileSize = 0;     // non-zero: square tiles of this side, one tile-part each
 };
 // Lossless, so the decoded samples equal the given ones.
 std::vector<unsigned char> EncodeJpeg2000(const FixtureImage& image,
                                           const Jpeg2000FixtureOptions& options = {});
+
+// Damaged copies of a JP2 file or codestream from EncodeJpeg2000 that the structure still
+// admits. The last `count` tile-parts dropped, the end-of-codestream marker kept and the
+// codestream box's length fixed: a file with tiles missing.
+std::vector<unsigned char> DropLastTileParts(std::vector<unsigned char> file, int count);
+// The size header claiming another picture size (the tiles stay as they are).
+std::vector<unsigned char> WithClaimedSize(std::vector<unsigned char> file, uint32_t width,
+                                           uint32_t height);
 
 // The header of a hand-made BMP. Masks are written right after the 40-byte info fields,
 // the palette after the whole info header, the pixel data at dataOffset (by default right
@@ -68,6 +77,7 @@ struct BmpFixtureLayout {
     std::vector<uint32_t> masks;
     std::vector<unsigned char> palette;  // blue, green, red, spare per entry (no spare for 12)
     std::optional<uint32_t> dataOffset;
+    uint32_t coloursUsed = 0;  // the info header's count of table entries (0: all 2^bits)
 };
 std::vector<unsigned char> MakeBmp(const BmpFixtureLayout& layout,
                                    const std::vector<unsigned char>& pixelData);

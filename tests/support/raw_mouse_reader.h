@@ -9,11 +9,11 @@
 inline bool ReadNextRawReport(int* mouse = nullptr) {
     RawMousePacket p;
     switch (RawMouseTakePacket(&p)) {
-        case RawMouseRead::Empty:
+        case RawMouseRead::kEmpty:
             return false;
-        case RawMouseRead::Error:
+        case RawMouseRead::kError:
             return RawMouseReadInput(0, mouse);
-        case RawMouseRead::Packet:
+        case RawMouseRead::kPacket:
             break;
     }
     return RawMouseReadInput(reinterpret_cast<uintptr_t>(&p), mouse);

@@ -37,10 +37,10 @@ void ScriptedRawMouseHost::Unregister() {
 
 RawMouseRead ScriptedRawMouseHost::ReadPacket(RawMousePacket* packet) {
     if (!registered_ || script_.empty() || script_.front().atMs > GetTicks())
-        return RawMouseRead::Empty;
+        return RawMouseRead::kEmpty;
     Entry entry = script_.front();
     script_.pop_front();
-    if (entry.unreadable) return RawMouseRead::Error;
+    if (entry.unreadable) return RawMouseRead::kError;
     *packet = entry.packet;
-    return RawMouseRead::Packet;
+    return RawMouseRead::kPacket;
 }

@@ -222,17 +222,17 @@ void XInputRawMouseHost::Unregister() {
 }
 
 RawMouseRead XInputRawMouseHost::ReadPacket(RawMousePacket* packet) {
-    if (!Available() || !impl_->registered) return RawMouseRead::Empty;
+    if (!Available() || !impl_->registered) return RawMouseRead::kEmpty;
     Display* display = impl_->display;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         XGenericEventCookie& cookie = event.xcookie;
         if (cookie.type != GenericEvent || cookie.extension != impl_->opcode) continue;
-        if (!XGetEventData(display, &cookie)) return RawMouseRead::Error;
+        if (!XGetEventData(display, &cookie)) return RawMouseRead::kError;
         bool useful = impl_->Translate(cookie, packet);
         XFreeEventData(display, &cookie);
-        if (useful) return RawMouseRead::Packet;
+        if (useful) return RawMouseRead::kPacket;
     }
-    return RawMouseRead::Empty;
+    return RawMouseRead::kEmpty;
 }

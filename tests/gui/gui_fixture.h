@@ -1,0 +1,223 @@
+#pragma once
+// What the gui tests run on: the headless display, silent sound, the real application over
+// a small stand-in data set (the frame art, fonts, sounds and the pictures the dialogs
+// show, built by makedata and converted as on a first start), and a screen that records
+// what dialogs tell it. Include in one source of a test program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/dialog.h"
+#include "platform/art/floating_text.h"
+#include "platform/display/events.h"
+#include "platform/display/window_proc.h"
+#include "platform/firstrun/art_conversion.h"
+#include "platform/host/clock.h"
+#include "platform/input/mouse_position.h"
+#include "shell/application.h"
+#include "shell/factories.h"
+#include "shell/frame_art.h"
+#include "shell/screen.h"
+#include "tests/shell/save_folder_fixture.h"
+#include "tests/support/display_fixture.h"
+#include "tests/support/image_fixtures.h"
+#include "tests/support/null_audio.h"
+#include "tests/support/temp_dir.h"
+#include "tools/makedata/data_set_builder.h"
+#include "tools/makedata/manifest.h"
+
+// The factories of the folders above gui, which the shell may call.
+Screen* MakeJourneyMapScreen(Application*) {
+    return nullptr;
+}
+Screen* MakeCutsceneScreen(Application*, int) {
+    return nullptr;
+}
+Screen* MakeQuickTutorialScreen(Application*) {
+    return nullptr;
+}
+Screen* MakeStoryLevelScreen(Application*, int, int, int, const FreePlaySettings*) {
+    return nullptr;
+}
+Screen* MakeDuelSetupScreen(Application*) {
+    return nullptr;
+}
+Screen* MakeDuelScreen(Application*, const DuelScreenSetup&) {
+    return nullptr;
+}
+Screen* MakeBonusMazeScreen(Application*, int) {
+    return nullptr;
+}
+
+// The part of the stand-in data set the dialogs read, built once per test program.
+inline const std::filesystem::path& StandInDataFolder() {
+    static TempDir dir;
+    static bool built = false;
+    if (!built) {
+        built = true;
+        const char* wanted[] = {"\\frame\\",  "\\fonts\\font.png", "\\sounds\\",
+                                "helpframe",  "\\buttons\\",       "mainmenu\\logo",
+                                "duel\\dot_", "duelhelp",          "cursor_anim"};
+        Manifest all = ParseManifest(BuiltInManifestText());
+        Manifest some;
+        for (const ManifestEntry& e : all.entries) {
+            for (const char* w : wanted) {
+                if (e.path.find(w) != std::string::npos) {
+                    some.entries.push_back(e);
+                    break;
+                }
+            }
+        }
+        const BuildReport report = BuildDataSet(some, dir.path(), 4);
+        EXPECT_TRUE(report.errors.empty()) << report.errors[0];
+        ScopedWorkingDirectory cwd(dir.path());
+        // Names whose source is not in this part of the set are simply not converted.
+        for (int i = 0; i < kArtConversionCount; ++i) (void)UnpackArtFile(i);
+    }
+    return dir.path();
+}
+
+// Time that leaps a quarter second at every look, so that the blocking screen fades of the
+// application's start and end take a few frames instead of a thousand.
+class LeapingClock final : public Clock {
+  public:
+    uint32_t Ticks() override { return now_ += 250; }
+    void Sleep(uint32_t ms) override { now_ += ms; }
+
+  private:
+    uint32_t now_ = 0;
+};
+
+// A screen that keeps the dialogs' answers.
+class RecordingScreen : public Screen {
+  public:
+    explicit RecordingScreen(Application* app) : Screen(app) {}
+    void Render() override {
+        if (modalDialog) modalDialog->Render(GetScreenSurface());
+    }
+    void Update(float dt) override { UpdateModalDialog(dt); }
+    bool HandleInput(const InputEvent&) override { return true; }
+    void OnDialogOpened() override { log.push_back("opened"); }
+    void OnDialogClosed(const char* title) override {
+        log.push_back(std::string("closed ") + (title ? title : ""));
+    }
+    std::vector<std::string> log;
+};
+
+// A dialog that writes down every notification, as "code id".
+class RecordingDialog : public Dialog {
+  public:
+    RecordingDialog(Application* app, int rows = 3, int columns = 5, const char* title = "Test",
+                    int x = -1, int y = -1)
+        : Dialog(rows, columns, x, y, app->display, app->font, title, app->cursor, -1) {
+        this->app = app;
+    }
+    void OnNotify(int code, int id) override {
+        notes.push_back(std::to_string(code) + " " + std::to_string(id));
+    }
+    std::vector<std::string> notes;
+};
+
+class GuiTest : public SaveFolderTest {
+  protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        cwd_ = std::make_unique<ScopedWorkingDirectory>(StandInDataFolder());
+        display_ = std::make_unique<HeadlessDisplay>();
+        audio_ = std::make_unique<ScopedNullAudio>();
+        InitEventQueue();
+        SetMotionBounds(800, 600);
+        SetClock(&leaping_);
+        app = std::make_unique<Application>(&display_->display());
+        delete app->currentScreen;
+        screen = new RecordingScreen(app.get());
+        app->currentScreen = screen;
+        SetClock(&display_->clock());
+        mouseX = mouseY = 0;
+        DrainEvents();
+        host().presented.clear();
+    }
+    void TearDown() override {
+        SetClock(&leaping_);
+        app.reset();
+        audio_.reset();
+        display_.reset();
+        cwd_.reset();
+        SaveFolderTest::TearDown();
+    }
+
+    NullDisplayHost& host() { return display_->host(); }
+    AppDisplay& display() { return display_->display(); }
+
+    // The host's waiting messages, through the event queue, to the dialog.
+    void Feed(ModalDialog* dialog) {
+        InputEvent e;
+        while (PollEvent(&e)) {
+            if (!dialog->HandleInput(e)) dialog->StartFade(0.5f, false);
+        }
+    }
+    void Move(ModalDialog* d, int x, int y) {
+        host().PushMove(x, y);
+        Feed(d);
+    }
+    void Press(ModalDialog* d, int button = 1) {
+        host().PushButton(uint8_t(button), true, mouseX, mouseY);
+        Feed(d);
+    }
+    void Release(ModalDialog* d, int button = 1) {
+        host().PushButton(uint8_t(button), false, mouseX, mouseY);
+        Feed(d);
+    }
+    void Key(ModalDialog* d, uint8_t key) {
+        host().PushKey(key, true);
+        host().PushKey(key, false);
+        Feed(d);
+    }
+    void Click(ModalDialog* d, int x, int y) {
+        Move(d, x, y);
+        Press(d);
+        Release(d);
+    }
+    // Frames of update and render until the dialog is open (or at most n frames).
+    static void RunUntilOpen(Dialog* d, int n = 20) {
+        for (int i = 0; i < n && d->state != DialogOpen; ++i) Frame(d);
+        Frame(d);
+    }
+    static void Frame(ModalDialog* d, float dt = 0.1f) {
+        d->Update(dt);
+        d->Render(GetScreenSurface());
+    }
+    // The centre of a widget's face.
+    static void CentreOf(const Widget* w, int* x, int* y) {
+        *x = w->x + w->w / 2;
+        *y = w->y + w->h / 2;
+    }
+
+    // Saves what the window shows, for a look at the dialogs.
+    void SaveShot(const std::string& name) {
+        const std::filesystem::path folder =
+            std::filesystem::path(QUILLORA_BINARY_DIR) / "test-output" / "gui";
+        std::filesystem::create_directories(folder);
+        FixtureImage shot(host().clientW, host().clientH, 3);
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                const uint32_t p = host().Shown(x, y);
+                unsigned char* o = shot.At(x, y);
+                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
+            }
+        }
+        WriteFileBytes(folder / (name + ".png"), EncodePng(shot));
+    }
+
+    std::unique_ptr<Application> app;
+    RecordingScreen* screen = nullptr;  // owned by the application
+
+  private:
+    LeapingClock leaping_;
+    std::unique_ptr<ScopedWorkingDirectory> cwd_;
+    std::unique_ptr<HeadlessDisplay> display_;
+    std::unique_ptr<ScopedNullAudio> audio_;
+};
