@@ -56,8 +56,8 @@ inline constexpr float kChildFadeOut = 0.25f;
 // and out when it closes; it may hold one child dialog, which then takes its input, update
 // and drawing until the child is dead.
 //
-// Subclasses set app, play the "fade" sound, then add their widgets and paint their texts
-// and pictures (widgets last where they sit over painted art).
+// Subclasses set app, play the "fade" sound, paint their texts and pictures, and then add
+// their widgets, which save what lies under them from the image.
 class Dialog : public ModalDialog {
   public:
     // (x, y) = (-1, -1) centres the dialog. hueShift > 0 shifts the back tile's hue.

@@ -64,8 +64,8 @@ class BoardEffects : public ParticleSink {
     virtual void DeactivateCollectButton() {}
 
     // Drawing: redraw a cell's tile (and its content) into the back image; record a
-    // cell's area as changed on the screen (animations drawn outside the band pass); empty
-    // the band boxes.
+    // cell's area as changed on the screen (animations drawn outside the band pass, and a
+    // reshuffled pair's last restore from the back image); empty the band boxes.
     virtual void RedrawCell(int /*i*/, int /*j*/, bool /*withItem*/) {}
     virtual void RecordCellArea(int /*i*/, int /*j*/) {}
     virtual void ResetBands() {}

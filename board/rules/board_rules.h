@@ -134,7 +134,8 @@ class BoardRules {
     // the cell under the pointer (hovered at once while picking).
     void CastSpell(int spell, std::optional<CellIndex> pointerCell);
     // Swap picking in play state 5: motion hovers spell-movable cells, the left button picks,
-    // the right button cancels. Other states ignore it.
+    // the right button cancels. Other states ignore it. After the first pick UpdateDrawn
+    // plays the picked cell's hum every 0.8 s.
     void HandleSwapPicking(BoardMouseEvent event, std::optional<CellIndex> cell);
     int32_t SpellCost(int spell) const;
     float SpellSpeedFactor(int spell) const;

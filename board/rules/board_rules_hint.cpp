@@ -128,7 +128,7 @@ void BoardRules::EmitHintArrow(int x, int y, bool mirrorX, bool mirrorY, bool re
     const int sy = mirrorY ? -1 : 1;
     for (const auto& d : kShape) {
         effects_.SpawnParticle(float(x + 6 * sx * d[0]), float(y + 6 * sy * d[1]),
-                              mirrorX ? 12.0f : -12.0f, mirrorY ? 12.0f : -12.0f, 1.5f);
+                               mirrorX ? 12.0f : -12.0f, mirrorY ? 12.0f : -12.0f, 1.5f);
     }
     if (resetClock) effects_.PlaySound(BoardSound::kArrow);
 }

@@ -37,7 +37,7 @@ class PagedDialog : public Dialog {
     void Start();
     // Paints one page into the image.
     virtual void DrawPage(int page) = 0;
-    // Gold title, centred on line 1; then lines in the dialog font at screen places.
+    // The page's title: gold, centred on line 1.
     void PageTitle(const char* text);
     // A picture or text; bullet is the picture of kBullet items (may be null).
     void DrawItem(const PageItem& item, const Image* bullet);

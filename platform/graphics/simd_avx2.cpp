@@ -26,6 +26,9 @@ struct Avx2 {
     static Vec Splat16(int v) { return _mm256_set1_epi16(short(v)); }
     static Vec Equal32(Vec a, Vec b) { return _mm256_cmpeq_epi32(a, b); }
     static bool AllSet(Vec m) { return _mm256_movemask_epi8(m) == -1; }
+    static bool NoneSet(Vec m) { return _mm256_movemask_epi8(m) == 0; }
+    static bool NoBits(Vec v, Vec m) { return _mm256_testz_si256(v, m); }
+    static bool AllBits(Vec v, Vec m) { return _mm256_testc_si256(v, m); }
     static Vec Select(Vec m, Vec a, Vec b) { return _mm256_blendv_epi8(b, a, m); }
     static Vec Low16(Vec v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
     static Vec High16(Vec v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
@@ -35,7 +38,12 @@ struct Avx2 {
     static Vec Sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
     static Vec Shr8(Vec v) { return _mm256_srli_epi16(v, 8); }
     static Vec Alpha16(Vec v) {
-        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xff), 0xff);
+        // One byte shuffle instead of two word shuffles: the low byte of each pixel's top
+        // 16-bit lane into all four, high bytes zero.
+        const Vec top =
+            _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1, 6, -1, 6,
+                             -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
+        return _mm256_shuffle_epi8(v, top);
     }
     static Vec AddSat8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
 

@@ -3,10 +3,11 @@
 // instruction set include this, inside their target region, after defining their Ops V:
 //   Vec, kLanes: the register and how many 32-bit pixels it holds;
 //   Load, Store (unaligned), Splat (32-bit lanes), Splat16 (16-bit lanes);
-//   Equal32 (lane masks), AllSet (every lane of a mask set), Select (mask ? a : b);
+//   Equal32 (lane masks), AllSet, NoneSet (every lane or no lane of a mask set),
+//   NoBits(v, m), AllBits(v, m) (v has none or all of the bits of m), Select (mask ? a : b);
 //   Low16, High16 (bytes of the low or high half widened to 16 bits), Pack16 (back to
 //   bytes, saturating), Mul16, Add16, Sub16, Shr8 (16-bit lanes), Alpha16 (each pixel's
-//   top 16-bit lane copied to its four lanes), AddSat8 (bytes, saturating);
+//   top 16-bit lane, a widened byte, copied to its four lanes), AddSat8 (bytes, saturating);
 //   Reorder(from): moves byte from[k] of each pixel to byte k.
 // Bitwise &, | and ~ act on Vec directly.
 //
@@ -41,7 +42,8 @@ void RunRows(BlitInfo* info, const Op& op) {
     const int lastX = (w - kLanes) * 4;
     const uint8_t* s = info->srcPixels;
     uint8_t* d = info->dstPixels;
-    for (int y = 0; y < info->dstH; ++y) {
+    const int h = info->dstH, srcSkip = info->srcSkip, dstSkip = info->dstSkip;
+    for (int y = 0; y < h; ++y) {
         Vec tail = V::Splat(0);
         const bool storeTail = ragged && op(s + lastX, d + lastX, &tail);
         int x = 0;
@@ -50,8 +52,8 @@ void RunRows(BlitInfo* info, const Op& op) {
             if (op(s, d, &out)) V::Store(d, out);
         }
         if (storeTail) V::Store(d - 4 * x + lastX, tail);
-        s += 4 * (w - x) + info->srcSkip;
-        d += 4 * (w - x) + info->dstSkip;
+        s += 4 * (w - x) + srcSkip;
+        d += 4 * (w - x) + dstSkip;
     }
 }
 
@@ -81,13 +83,14 @@ struct ArgbBlendOp {
     bool operator()(const uint8_t* s, const uint8_t* d, Vec* out) const {
         const Vec top = V::Splat(0xff000000u);
         const Vec sv = V::Load(s);
-        const Vec sa = sv & top;
         // Art is mostly clear or solid: whole vectors of either skip the arithmetic.
-        if (V::AllSet(V::Equal32(sa, V::Splat(0)))) return false;
+        if (V::NoBits(sv, top)) return false;
         const Vec dv = V::Load(d);
-        const Vec opaque = V::Equal32(sa, top);
-        const Vec color = V::AllSet(opaque) ? sv : V::Select(opaque, sv, BlendByTopByte<V>(sv, dv));
-        *out = (color & ~top) | (dv & top);
+        Vec color = sv;
+        if (!V::AllBits(sv, top)) {
+            color = V::Select(V::Equal32(sv & top, top), sv, BlendByTopByte<V>(sv, dv));
+        }
+        *out = V::Select(top, dv, color);
         return true;
     }
     void Plain(BlitInfo* info) const { BlitArgbFastReference(info); }
@@ -117,7 +120,7 @@ struct MaskedCopyOp {
         if (kKeyed) {
             const Vec skip = V::Equal32(sv, key);
             if (V::AllSet(skip)) return false;
-            if (!V::AllSet(~skip)) *out = V::Select(skip, V::Load(d), *out);
+            if (!V::NoneSet(skip)) *out = V::Select(skip, V::Load(d), *out);
         }
         return true;
     }
@@ -156,8 +159,8 @@ struct PerPixelAlphaOp {
     bool operator()(const uint8_t* s, const uint8_t* d, Vec* out) const {
         const Vec top = V::Splat(0xff000000u);
         const Vec sv = reorder(V::Load(s));
+        if (V::NoBits(sv, top)) return false;
         const Vec clear = V::Equal32(sv & top, V::Splat(0));
-        if (V::AllSet(clear)) return false;
         const Vec dv = V::Load(d);
         const Vec color = BlendByTopByte<V>(sv, dv);
         *out = V::Select(clear, dv, (color & ~top) | (dv & keepTop));
@@ -176,7 +179,7 @@ struct BrightnessOp {
         const Vec sv = V::Load(s);
         const Vec scaled = V::Pack16(V::Shr8(V::Mul16(V::Low16(sv), weight)),
                                      V::Shr8(V::Mul16(V::High16(sv), weight)));
-        *out = (scaled & ~top) | (V::Load(d) & top);
+        *out = V::Select(top, V::Load(d), scaled);
         return true;
     }
     void Plain(BlitInfo* rows) const { BrightnessRowsReference(rows, plainWeight); }
@@ -199,7 +202,7 @@ struct AlphaScaledOp {
         const Vec mv = V::Load(s), tv = V::Load(d);
         const Vec mixed =
             V::Pack16(Half(V::Low16(mv), V::Low16(tv)), Half(V::High16(mv), V::High16(tv)));
-        *out = (mixed & ~top) | (tv & top);
+        *out = V::Select(top, tv, mixed);
         return true;
     }
     void Plain(BlitInfo* rows) const { AlphaScaledRowsReference(rows, plainWeight); }

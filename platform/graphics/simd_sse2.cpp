@@ -22,6 +22,9 @@ struct Sse2 {
     static Vec Splat16(int v) { return _mm_set1_epi16(short(v)); }
     static Vec Equal32(Vec a, Vec b) { return _mm_cmpeq_epi32(a, b); }
     static bool AllSet(Vec m) { return _mm_movemask_epi8(m) == 0xffff; }
+    static bool NoneSet(Vec m) { return _mm_movemask_epi8(m) == 0; }
+    static bool NoBits(Vec v, Vec m) { return AllSet(_mm_cmpeq_epi32(v & m, _mm_setzero_si128())); }
+    static bool AllBits(Vec v, Vec m) { return AllSet(_mm_cmpeq_epi32(v & m, m)); }
     static Vec Select(Vec m, Vec a, Vec b) { return _mm_or_si128(m & a, _mm_andnot_si128(m, b)); }
     static Vec Low16(Vec v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
     static Vec High16(Vec v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }

@@ -74,6 +74,9 @@ TEST(BoardCollapse, ScoreAndGoalCredit) {
         SetBoard(rules, c.rows);
         DragChain(rules, c.path);
         ASSERT_EQ(rules.playState, PlaySlide) << c.name;
+        int chests = 0;
+        for (const CellIndex& at : c.path) chests += c.rows[at.j][at.i] == 't';
+        EXPECT_EQ(rules.chestsCollected, chests) << c.name;
         EXPECT_EQ(rules.chainScore, c.score) << c.name;
         EXPECT_EQ(fx.score, c.score) << c.name;
         ASSERT_EQ(fx.goals.size(), 1u) << c.name;

@@ -369,7 +369,6 @@ class GameChecker : public BoardEffects {
 
     int events = 0;
 
-  private:
     Board preBoard{}, commitBoard{}, settledBoard{};
     ChainState pre;
     int prePopups = 0, preIceChunks = 0, preShieldsHit = 0;

@@ -1,9 +1,10 @@
+#include "gui/frame_painting.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 
-#include "gui/frame_painting.h"
 #include "platform/art/bitmap_font.h"
 #include "platform/graphics/surface.h"
 #include "tests/gui/gui_fixture.h"
@@ -125,10 +126,14 @@ TEST_F(FramePainting, PiecesMeetAlongEveryEdgeAndNothingOutsideChanges) {
                 int x, y;
                 uint32_t colour;
             } spots[] = {
-                {X + 20, Y + 60, kCorner[0]},          {X + W - 10, Y + 60, kCorner[1]},
-                {X + W - 40, Y + H - 30, kCorner[2]},  {X + 10, Y + H - 30, kCorner[3]},
-                {X + 58 + 30, Y + 45, kSide[0]},       {X + W - 5, Y + 76 + 30, kSide[1]},
-                {X + 58 + 30, Y + H - 5, kSide[2]},    {X + 20, Y + 76 + 30, kSide[3]},
+                {X + 20, Y + 60, kCorner[0]},
+                {X + W - 10, Y + 60, kCorner[1]},
+                {X + W - 40, Y + H - 30, kCorner[2]},
+                {X + 10, Y + H - 30, kCorner[3]},
+                {X + 58 + 30, Y + 45, kSide[0]},
+                {X + W - 5, Y + 76 + 30, kSide[1]},
+                {X + 58 + 30, Y + H - 5, kSide[2]},
+                {X + 20, Y + 76 + 30, kSide[3]},
                 {X + 58 + 64 * (l.columns - 1) + 63, Y + 47, kSide[0]},
                 {X + 5, Y + 76 + 55 * l.rows - 1, kSide[3]},
             };

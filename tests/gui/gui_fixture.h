@@ -4,8 +4,10 @@
 // show, built by makedata and converted as on a first start), and a screen that records
 // what dialogs tell it. Include in one source of a test program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,55 +31,43 @@
 #include "tools/makedata/data_set_builder.h"
 #include "tools/makedata/manifest.h"
 
-// The factories of the folders above gui, which the shell may call.
-Screen* MakeJourneyMapScreen(Application*) {
-    return nullptr;
-}
-Screen* MakeCutsceneScreen(Application*, int) {
-    return nullptr;
-}
-Screen* MakeQuickTutorialScreen(Application*) {
-    return nullptr;
-}
-Screen* MakeStoryLevelScreen(Application*, int, int, int, const FreePlaySettings*) {
-    return nullptr;
-}
-Screen* MakeDuelSetupScreen(Application*) {
-    return nullptr;
-}
-Screen* MakeDuelScreen(Application*, const DuelScreenSetup&) {
-    return nullptr;
-}
-Screen* MakeBonusMazeScreen(Application*, int) {
-    return nullptr;
-}
+// The part of the stand-in data set the dialogs read: built once per manifest into the
+// build folder and shared by every test process (a process that loses the race to put it
+// in place uses the winner's).
+inline std::filesystem::path StandInDataFolder() {
+    namespace fs = std::filesystem;
+    const std::string_view text = BuiltInManifestText();
+    const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
+    const fs::path folder = root / ("gui-" + std::to_string(std::hash<std::string_view>{}(text)));
+    if (fs::exists(folder)) return folder;
 
-// The part of the stand-in data set the dialogs read, built once per test program.
-inline const std::filesystem::path& StandInDataFolder() {
-    static TempDir dir;
-    static bool built = false;
-    if (!built) {
-        built = true;
-        const char* wanted[] = {"\\frame\\",  "\\fonts\\font.png", "\\sounds\\",
-                                "helpframe",  "\\buttons\\",       "mainmenu\\logo",
-                                "duel\\dot_", "duelhelp",          "cursor_anim"};
-        Manifest all = ParseManifest(BuiltInManifestText());
-        Manifest some;
-        for (const ManifestEntry& e : all.entries) {
-            for (const char* w : wanted) {
-                if (e.path.find(w) != std::string::npos) {
-                    some.entries.push_back(e);
-                    break;
-                }
+    const char* wanted[] = {"\\frame\\",  "\\fonts\\font.png", "\\sounds\\",
+                            "helpframe",  "\\buttons\\",       "mainmenu\\logo",
+                            "duel\\dot_", "duelhelp",          "cursor_anim"};
+    Manifest all = ParseManifest(text);
+    Manifest some;
+    for (const ManifestEntry& e : all.entries) {
+        for (const char* w : wanted) {
+            if (e.path.find(w) != std::string::npos) {
+                some.entries.push_back(e);
+                break;
             }
         }
-        const BuildReport report = BuildDataSet(some, dir.path(), 4);
-        EXPECT_TRUE(report.errors.empty()) << report.errors[0];
-        ScopedWorkingDirectory cwd(dir.path());
+    }
+    const fs::path building = root / ("building-" + std::to_string(getpid()));
+    fs::remove_all(building);
+    fs::create_directories(building);
+    const BuildReport report = BuildDataSet(some, building, 4);
+    EXPECT_TRUE(report.errors.empty()) << report.errors[0];
+    {
+        ScopedWorkingDirectory cwd(building);
         // Names whose source is not in this part of the set are simply not converted.
         for (int i = 0; i < kArtConversionCount; ++i) (void)UnpackArtFile(i);
     }
-    return dir.path();
+    std::error_code error;
+    fs::rename(building, folder, error);
+    if (error) fs::remove_all(building);
+    return folder;
 }
 
 // Time that leaps a quarter second at every look, so that the blocking screen fades of the

@@ -14,11 +14,15 @@
 namespace {
 
 // Fills with values that hit the special cases often: alpha 0 and 255, the colour key.
+// They come in runs of 1 to 12 pixels, as in art, so that whole vectors of clear, solid or
+// keyed pixels take their shortcuts too.
 void RandomPixels(Surface* s, std::mt19937& random, uint32_t key) {
+    int kind = 0, left = 0;
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x) {
+            if (left-- == 0) kind = int(random() % 6), left = int(random() % 12);
             uint32_t v = random();
-            switch (random() % 6) {
+            switch (kind) {
                 case 0:
                     v &= 0x00ffffff;
                     break;

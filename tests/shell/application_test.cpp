@@ -92,30 +92,13 @@ InputEvent Motion(int x, int y) {
     return e;
 }
 
-// The art the application loads, converted, in one folder for the whole program.
-class ArtFolder {
-  public:
-    static const std::filesystem::path& Path() {
-        static ArtFolder folder;
-        return folder.dir.path();
-    }
-
-  private:
-    ArtFolder() {
-        ScopedWorkingDirectory cwd(dir.path());
-        BuildStandInData(dir.path(), {"cursor_anim", "wand_cursor", "fonts\\font.png", "particles",
-                                      "plus5", "ice_chunks", "frame\\", "qd_", "qp_"});
-    }
-    TempDir dir;
-};
-
 class ApplicationTest : public SaveFolderTest {
   protected:
     void SetUp() override {
         SaveFolderTest::SetUp();
         standIn = StandInLog{};
         mouseX = mouseY = 0;
-        cwd = std::make_unique<ScopedWorkingDirectory>(ArtFolder::Path());
+        cwd = std::make_unique<ScopedWorkingDirectory>(StartUpData());
         app = std::make_unique<Application>(&display.display());
         // The logo screen is the first screen; the tests put their own in its place.
         delete app->currentScreen;

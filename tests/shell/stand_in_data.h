@@ -22,11 +22,10 @@ inline std::string LowerCase(std::string text) {
     return text;
 }
 
-// Builds every manifest entry whose game path contains one of the pieces (any case; an
-// empty list takes everything), converts its first-run sources and writes the flag file
-// that marks the conversion done. Needs the working directory to be folder.
-inline void BuildStandInData(const std::filesystem::path& folder,
-                             const std::vector<std::string>& pieces) {
+// Writes every manifest entry whose game path contains one of the pieces (any case; an
+// empty list takes everything) below folder, as makedata would.
+inline void BuildStandInFiles(const std::filesystem::path& folder,
+                              const std::vector<std::string>& pieces) {
     const Manifest all = ParseManifest(BuiltInManifestText());
     ASSERT_TRUE(all.errors.empty());
     Manifest chosen;
@@ -40,11 +39,34 @@ inline void BuildStandInData(const std::filesystem::path& folder,
     }
     const BuildReport report = BuildDataSet(chosen, folder, 6);
     ASSERT_TRUE(report.errors.empty()) << report.errors[0];
+}
 
+// The same, with its first-run sources converted and the flag file written that marks the
+// conversion done. Needs the working directory to be folder.
+inline void BuildStandInData(const std::filesystem::path& folder,
+                             const std::vector<std::string>& pieces) {
+    BuildStandInFiles(folder, pieces);
     for (int i = 0; i < kArtConversionCount; ++i) {
         if (!std::filesystem::exists(ResolveGamePath(ArtSourcePath(i)))) continue;
         ASSERT_TRUE(CreateParentDirectories(ArtOutputPath(i)));
         ASSERT_TRUE(UnpackArtFile(i)) << ArtSourcePath(i);
     }
     std::ofstream(folder / kUnpackFlagFile) << "DONE";
+}
+
+// What the game opens from its start to the main menu (the partner logo left out), built
+// once per test program.
+inline const std::filesystem::path& StartUpData() {
+    struct Folder {
+        Folder() {
+            ScopedWorkingDirectory cwd(dir.path());
+            BuildStandInData(dir.path(),
+                             {"cursor_anim", "wand_cursor", "fonts\\", "particles", "plus5",
+                              "ice_chunks", "frame\\", "qd_", "qp_", "music\\reward",
+                              "sounds\\click", "sounds\\fade", "sounds\\tick", "sounds\\error"});
+        }
+        TempDir dir;
+    };
+    static Folder folder;
+    return folder.dir.path();
 }

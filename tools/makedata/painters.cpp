@@ -755,6 +755,11 @@ void PaintWide(const Frame& f) {
     Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.42, kGold, true, f.w - f.h * 0.6);
 }
 
+// A caption alone, for buttons whose strip the game draws itself underneath.
+void PaintButtonCaption(const Frame& f) {
+    Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.42, kGold, true, f.w - 8);
+}
+
 void PaintPlate(const Frame& f) {
     Plate(f.cr, 1, 1, f.w - 2, f.h - 2, std::min(f.h / 2 - 1, 16.0));
 }
@@ -2010,6 +2015,7 @@ const std::map<std::string, Painter>& Painters() {
         {"dircursor", PaintDirCursor},
         {"mute", PaintMute},
         {"wide", PaintWide},
+        {"buttoncaption", PaintButtonCaption},
         {"plate", PaintPlate},
         {"component", PaintComponent},
         {"flash", PaintFlash},
