@@ -75,3 +75,15 @@ void FadingOverlay::Free() {
     image.reset();
     background.reset();
 }
+
+void GetFadingOverlayRect(const FadingOverlay* overlay, Rect* out) {
+    if (!out) return;
+    *out = Rect{};
+    if (!overlay) return;
+    out->x = int16_t(overlay->x);
+    out->y = int16_t(overlay->y);
+    if (HasPixels(overlay->image.get())) {
+        out->w = uint16_t(overlay->image->GetSurface()->w);
+        out->h = uint16_t(overlay->image->GetSurface()->h);
+    }
+}

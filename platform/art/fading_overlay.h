@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/art/image.h"
+#include "platform/graphics/rect.h"
 
 // An image at a fixed place whose opacity moves between 0 and 255 at a set rate. It keeps
 // the screen that was under it and puts that back before each draw, so it can fade without
@@ -28,3 +29,7 @@ struct FadingOverlay {
     void Draw(Surface* target);
     void Free();
 };
+
+// The screen rectangle the overlay covers: (x, y) and its image's size; empty (0 x 0 at
+// x, y) when it has no image.
+void GetFadingOverlayRect(const FadingOverlay* overlay, Rect* out);

@@ -336,15 +336,29 @@ void PaintGlowPanel(const Frame& f) {
     Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.2, kViolet, true, f.w - 6, true, false);
 }
 
+void PaintScreen(const Frame& f);
+
+// A lit menu item. The game lays it over the menu picture as a whole rectangle, so with
+// its place given ("Play|34|185") it carries the menu picture's own pixels around the lit
+// plate, which sits where the picture has its plate (10 pixels in, centred in height).
 void PaintMenuItem(const Frame& f) {
     cairo_t* cr = f.cr;
-    RoundedRect(cr, 2, 2, f.w - 4, f.h - 4, f.h / 2);
+    const auto parts = Split(f.label);
+    if (parts.size() >= 3) {
+        cairo_save(cr);
+        cairo_translate(cr, -Number(parts[1]), -Number(parts[2]));
+        const std::string menu = "mainmenu";
+        PaintScreen(Frame{cr, 800, 600, 0, 1, menu});
+        cairo_restore(cr);
+    }
+    const double plateH = f.h - 8 * (f.h > 40 ? 1 : 0.5);
+    RoundedRect(cr, 10, (f.h - plateH) / 2, f.w - 20, plateH, plateH / 2);
     RadialGlow(cr, f.w / 2, f.h / 2, f.w / 2, kGold, 0.55, 0.1);
     cairo_fill_preserve(cr);
     SetColour(cr, kGold);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    Text(cr, f.label, f.w / 2, f.h / 2, f.h * 0.55, kCream, true, f.w - 16);
+    Text(cr, parts[0], f.w / 2, f.h / 2, f.h * 0.5, kCream, true, f.w - 30);
 }
 
 // Backdrop of a whole screen, with the fixed places the game draws into marked out.
@@ -678,7 +692,9 @@ void PaintKnob(const Frame& f) {
 
 void PaintSlider(const Frame& f) {
     cairo_t* cr = f.cr;
-    RoundedRect(cr, 4, f.h / 2 - 5, f.w - 8, 10, 5);
+    // The groove spans the knob's travel: the dialog moves the knob's left edge over 155
+    // pixels from 18 pixels into the track.
+    RoundedRect(cr, 18, f.h / 2 - 5, f.w - 36, 10, 5);
     SetColour(cr, kNight);
     cairo_fill_preserve(cr);
     SetColour(cr, kGold);
