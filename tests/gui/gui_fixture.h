@@ -41,9 +41,10 @@ inline std::filesystem::path StandInDataFolder() {
     const fs::path folder = root / ("gui-" + std::to_string(std::hash<std::string_view>{}(text)));
     if (fs::exists(folder)) return folder;
 
-    const char* wanted[] = {"\\frame\\",  "\\fonts\\font.png", "\\sounds\\",
-                            "helpframe",  "\\buttons\\",       "mainmenu\\logo",
-                            "duel\\dot_", "duelhelp",          "cursor_anim"};
+    const char* wanted[] = {"\\frame\\",     "\\fonts\\font.png", "\\sounds\\",  "helpframe",
+                            "\\buttons\\",   "mainmenu",          "duel\\dot_",  "duelhelp",
+                            "cursor_anim",   "wand_cursor",       "pframe",      "navscreen\\t",
+                            "navscreen\\pv", "score_font",        "voice\\fx1.", "particles"};
     Manifest all = ParseManifest(text);
     Manifest some;
     for (const ManifestEntry& e : all.entries) {
