@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gui/dialogs/helper_mute_dialog.h"
+#include "gui/surface_ops.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/check_box.h"
 #include "platform/host/virtual_key.h"
@@ -113,7 +114,9 @@ TEST_F(JourneyTest, DialogScreenshots) {
         Move(400, 590);
         Frame(0.1f);
         SaveShot(name);
-        delete Map()->modalDialog;
+        auto* dialog = static_cast<Dialog*>(Map()->modalDialog);
+        DrawImage(dialog->screenCopy.get(), GetScreenSurface(), 0, 0);
+        delete dialog;
         Map()->modalDialog = nullptr;
     };
     Application* a = app.get();
