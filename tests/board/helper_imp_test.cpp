@@ -8,6 +8,7 @@
 
 #include "board/play_screen.h"
 #include "platform/art/shared_images.h"
+#include "platform/audio/sound_bank.h"
 #include "platform/display/display.h"
 #include "platform/display/events.h"
 #include "platform/graphics/surface.h"
@@ -352,6 +353,26 @@ TEST_F(HelperImpTest, ShowNowThenCloseLeavesNoBubble) {
         }
     }
     EXPECT_EQ(bubbleLeft, 0);
+}
+
+TEST_F(HelperImpTest, MutedImpShowsEverythingSilently) {
+    Present();
+    SoundBank* bank = app->uiSounds;
+    ASSERT_NE(bank, nullptr);
+    ASSERT_NE(imp->sounds[HelperImp::VoiceFx2], 0);
+    helperMutedSetting = 1;
+    imp->PushMessage(105);
+    imp->CheerLevelWon();
+    Frames(3);
+    EXPECT_TRUE(imp->bubbleOpen);
+    EXPECT_EQ(imp->currentMessage, 105);
+    EXPECT_FALSE(bank->IsPlaying(imp->sounds[HelperImp::VoiceFx2]));
+    EXPECT_FALSE(bank->IsPlaying(imp->sounds[HelperImp::VoiceHurray]));
+    EXPECT_TRUE(bank->IsPlaying(imp->sounds[HelperImp::SoundStack]));
+    EXPECT_TRUE(bank->IsPlaying(imp->sounds[HelperImp::SoundBubble]));
+    helperMutedSetting = 0;
+    imp->PlaySuperbVoice();
+    EXPECT_TRUE(bank->IsPlaying(imp->sounds[HelperImp::VoiceSuperb]));
 }
 
 TEST_F(HelperImpTest, LeavingMidTutorialLeavesNoTutorialBehind) {
