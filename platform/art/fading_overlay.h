@@ -28,3 +28,10 @@ struct FadingOverlay {
     void Draw(Surface* target);
     void Free();
 };
+
+// The overlay's bounds (x, y, x + image width, y + image height); without an image the
+// right and bottom equal x and y.
+void GetFadingOverlayRect(const FadingOverlay* overlay, int32_t* left, int32_t* top, int32_t* right,
+                          int32_t* bottom);
+// Frees the overlay's images and the overlay (made with new); null does nothing.
+void DeleteFadingOverlay(FadingOverlay* overlay);

@@ -39,7 +39,7 @@ FontStyle FontStyleFor(const std::string& name) {
     } else if (name == "score") {
         style = {"DejaVuSans-Bold.ttf", 20, 0.98, 0.86, 0.52, true};
     } else if (name == "kara") {
-        style = {"DejaVuSerif-Bold.ttf", 21, 1, 1, 1, true};
+        style = {"DejaVuSansCondensed-Bold.ttf", 15, 1, 1, 1, true};
     } else {
         style = {"DejaVuSansCondensed-Bold.ttf", 12, 1, 1, 1, false};
     }
