@@ -92,6 +92,11 @@ bool InSkipArea(int x, int y) {
 
 }  // namespace
 
+void AddColourBand(Surface* target, Surface* band, int y) {
+    if (!target || !band || band->w <= 0) return;
+    for (int x = 0; x < target->w; x += band->w) BlitAdditive(target, band, x, y);
+}
+
 CutsceneScreen::CutsceneScreen(Application* application, int type)
     : Screen(application), cutsceneType(std::clamp(type, 0, kSongCount - 1)) {
     WarpMouse(528, 549);
@@ -154,11 +159,7 @@ void CutsceneScreen::PaintBackground() {
     char path[64];
     std::snprintf(path, sizeof path, "data\\cutscenes\\grad_%d.png", cutsceneType + 1);
     std::unique_ptr<Image> band(Image::Load(path));
-    if (HasPixels(band.get())) {
-        // Each column of the screen gets the band once, however wide its image is.
-        const int step = band->GetSurface()->w;
-        for (int x = 0; x < screen->w; x += step) BlitAdditive(screen, band->GetSurface(), x, 67);
-    }
+    if (HasPixels(band.get())) AddColourBand(screen, band->GetSurface(), kGrainTop);
     const int last = std::min(kGrainBottom, screen->h - 1);
     for (int row = kGrainTop; row <= last; ++row) {
         uint8_t* p = screen->pixels + size_t(row) * screen->pitch;

@@ -9,6 +9,11 @@
 #include "story/karaoke_text.h"
 
 struct FadingOverlay;
+struct Surface;
+
+// Adds the band image to every column of the target once, from row y: the image is laid at
+// x = 0, w, 2w, ... so that a band wider than one column does not add up.
+void AddColourBand(Surface* target, Surface* band, int y);
 
 // One illustrated song between stages: a framed, grainy picture area, three pictures that
 // fade in one after another, two bobbing notes and the lyric band. It ends by itself after
