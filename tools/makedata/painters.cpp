@@ -1505,6 +1505,14 @@ void PaintBorder(const Frame& f) {
         SetColour(cr, kGold, 0.7);
         cairo_fill(cr);
     }
+    if (!up) {
+        // The skip button at rest; "skip_hi" is its lit look over the same place.
+        cairo_save(cr);
+        cairo_translate(cr, 615, 15);
+        Plate(cr, 1, 1, 175, 39, 19, kNight, kViolet);
+        Text(cr, "Skip", 88.5, 20.5, 41 * 0.42, kLilac, true, 177 - 41 * 0.6);
+        cairo_restore(cr);
+    }
 }
 
 void PaintNotes(const Frame& f) {
