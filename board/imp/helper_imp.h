@@ -1,5 +1,6 @@
 #pragma once
 #include "board/hud/hud_element.h"
+#include "platform/audio/sound_bank.h"
 
 // The helper imp as the board sees it: the board only sends it back to idle. It draws
 // nothing until the imp itself comes.
@@ -11,4 +12,5 @@ class HelperImp : public HudElement {
     void ResetToIdle() { ++idleResets; }
 
     int idleResets = 0;
+    SoundId ohOhSound = 0;  // "o-oh", also the potion meter's warning
 };
