@@ -96,7 +96,7 @@ class PlayScreen : public Screen {
     std::unique_ptr<Image> backImage;  // 800 x 600, screen format
     int32_t lastCursorX = 0;
     int32_t lastCursorY = 0;
-    std::vector<Rect> dirtyRects;  // emptied at the start of every update
+    std::vector<Rect> dirtyRects;         // emptied at the start of every update
     HudElement* hud[kHudSlotCount] = {};  // owned
     uint8_t hudInputEnabled[kHudSlotCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     int32_t panelState = PanelBeforeTransition;
