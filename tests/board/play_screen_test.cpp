@@ -99,6 +99,7 @@ TEST_P(DragScript, DragCollectsAndTheWindowMatchesAFullRedraw) {
     int backDiffs = 0, shownDiffs = 0;
     for (int y = 30; y < 580; ++y) {
         for (int x = 140; x < 660; ++x) {
+            if (!CellAtPoint(x, y)) continue;  // the HUD draws on the screen itself
             uint32_t fresh = GetSurfacePixel(back, x, y) & 0xffffff;
             if ((GetSurfacePixel(before->GetSurface(), x, y) & 0xffffff) != fresh) ++backDiffs;
             if ((host().Shown(x, y) & 0xffffff) != fresh) {
