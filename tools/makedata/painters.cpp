@@ -336,20 +336,116 @@ void PaintGlowPanel(const Frame& f) {
     Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.2, kViolet, true, f.w - 6, true, false);
 }
 
+void PaintScreen(const Frame& f);
+
+// A lit menu item. The game lays it over the menu picture as a whole rectangle, so with
+// its place given ("Play|34|185") it carries the menu picture's own pixels around the lit
+// plate, which sits where the picture has its plate (10 pixels in, centred in height).
 void PaintMenuItem(const Frame& f) {
     cairo_t* cr = f.cr;
-    RoundedRect(cr, 2, 2, f.w - 4, f.h - 4, f.h / 2);
+    const auto parts = Split(f.label);
+    if (parts.size() >= 3) {
+        cairo_save(cr);
+        cairo_translate(cr, -Number(parts[1]), -Number(parts[2]));
+        const std::string menu = "mainmenu";
+        PaintScreen(Frame{cr, 800, 600, 0, 1, menu});
+        cairo_restore(cr);
+    }
+    const double plateH = f.h - 8 * (f.h > 40 ? 1 : 0.5);
+    RoundedRect(cr, 10, (f.h - plateH) / 2, f.w - 20, plateH, plateH / 2);
     RadialGlow(cr, f.w / 2, f.h / 2, f.w / 2, kGold, 0.55, 0.1);
     cairo_fill_preserve(cr);
     SetColour(cr, kGold);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    Text(cr, f.label, f.w / 2, f.h / 2, f.h * 0.55, kCream, true, f.w - 16);
+    Text(cr, parts[0], f.w / 2, f.h / 2, f.h * 0.5, kCream, true, f.w - 30);
+}
+
+// The journey's dots and the small dots between them, as the map screen places them.
+constexpr int kMapDots[42][2] = {
+    {124, 288}, {147, 311}, {146, 341}, {143, 375}, {156, 404}, {176, 428}, {202, 451},
+    {236, 452}, {270, 445}, {296, 432}, {317, 407}, {307, 381}, {287, 360}, {300, 337},
+    {334, 338}, {371, 341}, {407, 343}, {438, 333}, {442, 305}, {426, 283}, {401, 266},
+    {372, 251}, {362, 226}, {383, 207}, {416, 200}, {453, 197}, {488, 200}, {525, 203},
+    {548, 228}, {575, 244}, {604, 252}, {624, 271}, {626, 299}, {640, 325}, {665, 334},
+    {690, 336}, {719, 335}, {741, 324}, {746, 304}, {738, 283}, {743, 266}, {761, 259},
+};
+constexpr int kMapConnectors[41][2] = {
+    {140, 300}, {154, 328}, {143, 359}, {149, 393}, {167, 419}, {190, 443}, {222, 455},
+    {257, 453}, {287, 442}, {311, 424}, {317, 396}, {298, 374}, {293, 350}, {320, 340},
+    {356, 342}, {393, 345}, {426, 341}, {445, 322}, {437, 296}, {415, 277}, {389, 263},
+    {367, 241}, {373, 217}, {402, 205}, {437, 201}, {476, 201}, {510, 204}, {538, 218},
+    {563, 239}, {594, 250}, {618, 263}, {627, 287}, {634, 316}, {654, 333}, {680, 339},
+    {708, 339}, {733, 332}, {747, 316}, {744, 296}, {742, 277}, {754, 264},
+};
+
+// The parchment of the map area, (9, 31) 782 x 463 of the screen; the study picture, drawn
+// there, paints the same ground in its own coordinates.
+void MapGround(cairo_t* cr, double dx = 0, double dy = 0) {
+    RoundedRect(cr, 9 - dx, 31 - dy, 782, 463, 14);
+    VerticalGradient(cr, 31 - dy, 494 - dy, Mix(kParchment, kLilac, 0.15), kParchment);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kDeepGold);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+}
+
+// The study, in its own coordinates (it is drawn at (9, 31)): dark boards behind the white
+// texts and the description panel, a frame round the portrait, shelves under the items and
+// a trophy cabinet. The band the stage banner crosses (its rows 453 to 462) stays as plain
+// as the map's.
+void PaintStudy(const Frame& f) {
+    cairo_t* cr = f.cr;
+    constexpr double dx = 9, dy = 31;
+    MapGround(cr, dx, dy);
+    auto board = [cr](double x, double y, double w, double h) {
+        RoundedRect(cr, x - dx, y - dy, w, h, 8);
+        SetColour(cr, kNight, 0.88);
+        cairo_fill_preserve(cr);
+        SetColour(cr, kDeepGold);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    };
+    Text(cr, "Study", 200 - dx, 48 - dy, 26, kInk, true, 0, true, false);
+    board(30, 200, 340, 254);  // rank, name, title, statistics
+    board(400, 32, 386, 96);   // the trophy cabinet
+    board(145, 60, 84, 90);    // round the portrait
+    RoundedRect(cr, 155 - dx - 3, 69 - dy - 3, 70, 78, 4);
+    SetColour(cr, kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    // Shelves: a board under every row of items.
+    static const double kShelfY[6] = {384, 346, 305, 266, 226, 186};
+    RoundedRect(cr, 416 - dx, 146 - dy, 370, 242, 10);
+    SetColour(cr, Mix(kInk, kNight, 0.3), 0.55);
+    cairo_fill(cr);
+    for (double y : kShelfY) {
+        cairo_rectangle(cr, 418 - dx, y - dy, 366, 4);
+        SetColour(cr, kDeepGold);
+        cairo_fill(cr);
+    }
+    board(416, 389, 363, 83);  // the description panel
+}
+
+// A label of a map button, opaque on the button's own ground: it lies at (33, 7) of the
+// 140 x 42 face and covers the face's caption.
+void PaintMapLabel(const Frame& f) {
+    VerticalGradient(f.cr, -7, 35, kViolet, kNight);
+    cairo_paint(f.cr);
+    Text(f.cr, f.label, f.w / 2, f.h / 2, 13, kGold, true, f.w - 8);
+}
+
+// The mark of difficulty 2 or 3: opaque, on the panel's ground at (84, 38) of the panel.
+void PaintDiffMark(const Frame& f) {
+    VerticalGradient(f.cr, -38, 36, kViolet, kNight);
+    cairo_paint(f.cr);
+    Text(f.cr, f.label, f.w / 2, f.h / 2, 18, kCream, true, f.w - 4);
 }
 
 // Backdrop of a whole screen, with the fixed places the game draws into marked out.
 void PaintScreen(const Frame& f) {
     cairo_t* cr = f.cr;
+    if (f.label == "pview") return PaintStudy(f);
     VerticalGradient(cr, 0, f.h, Mix(kNight, kViolet, 0.6), kNight);
     cairo_paint(cr);
     for (int i = 0; i < 60; ++i) {  // a scatter of faint stars, placed by formula
@@ -392,54 +488,40 @@ void PaintScreen(const Frame& f) {
         SetColour(cr, kViolet, 0.6);
         cairo_fill(cr);
         Plate(cr, 540, 470, 240, 120, 16, kViolet, kNight);  // spell book corner
-    } else if (which == "navscreen" || which == "pview") {
-        RoundedRect(cr, 9, 31, 782, 463, 14);
-        VerticalGradient(cr, 31, 494, Mix(kParchment, kLilac, 0.15), kParchment);
-        cairo_fill_preserve(cr);
-        SetColour(cr, kDeepGold);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
-        if (which == "navscreen") {
-            // The journey: six lands along a winding road.
-            static const char* kLands[] = {"Meadows", "Sea Shore", "Hills",
-                                           "Desert",  "Jungle",    "Underworld"};
-            cairo_move_to(cr, 60, 430);
-            cairo_curve_to(cr, 200, 300, 300, 460, 400, 300);
-            cairo_curve_to(cr, 480, 170, 620, 330, 740, 90);
-            SetColour(cr, kInk, 0.6);
-            cairo_set_line_width(cr, 6);
-            cairo_set_dash(cr, (const double[]){14, 10}, 2, 0);
-            cairo_stroke(cr);
-            cairo_set_dash(cr, nullptr, 0, 0);
-            for (int i = 0; i < 6; ++i) {
-                const double x = 90 + i * 125, y = 420 - i * 60;
-                cairo_arc(cr, x, y, 34, 0, 2 * M_PI);
-                SetColour(cr, Hue(120 - i * 40, 0.5, 0.8), 0.6);
-                cairo_fill(cr);
-                Text(cr, kLands[i], x, y + 46, 14, kInk, true, 120, true, false);
-            }
-            Plate(cr, 320, 515, 166, 75, 30);
-            Text(cr, "Play", 403, 552, 30, kGold);
-            for (int x : {175, 492, 635}) Plate(cr, x, 535, 140, 42, 16);
-            Plate(cr, 24, 508, 130, 74, 14);
-            Text(cr, "Difficulty", 89, 530, 14, kGold);
-            Text(cr, "I", 89, 558, 22, kCream);
-        } else {
-            // The study: shelves for the 39 components and places for ten trophies.
-            for (int row = 0; row < 6; ++row) {
-                const double y = 500 - 31 - row * 41 - 140;
-                cairo_rectangle(cr, 410, y + 40, 370, 6);
-                SetColour(cr, kDeepGold);
+    } else if (which == "navscreen") {
+        MapGround(cr);
+        // Each stage's land round its seven dots, then the road through every dot.
+        static const double kLandHues[6] = {100, 185, 215, 40, 135, 355};
+        for (int stage = 0; stage < 6; ++stage) {
+            cairo_push_group(cr);
+            for (int k = 0; k < 7; ++k) {
+                const int* d = kMapDots[stage * 7 + k];
+                cairo_arc(cr, d[0] + 3.5, d[1] + 3.5, 21, 0, 2 * M_PI);
+                SetColour(cr, Hue(kLandHues[stage], 0.55, 0.75));
                 cairo_fill(cr);
             }
-            cairo_rectangle(cr, 370, 0, 412, 100);
-            SetColour(cr, kViolet, 0.25);
-            cairo_fill(cr);
-            Text(cr, "Study", 200, 44, 28, kInk, true, 0, true, false);
-            RoundedRect(cr, 140, 50, 110, 110, 12);
-            SetColour(cr, kViolet, 0.4);
-            cairo_fill(cr);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, 0.45);
         }
+        for (int k = 0; k < 42; ++k) {
+            const double x = kMapDots[k][0] + 3.5, y = kMapDots[k][1] + 3.5;
+            if (k == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+            if (k < 41) cairo_line_to(cr, kMapConnectors[k][0] + 1.5, kMapConnectors[k][1] + 1.5);
+        }
+        SetColour(cr, kInk, 0.55);
+        cairo_set_line_width(cr, 3);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        Plate(cr, 320, 515, 166, 75, 30);
+        Text(cr, "Play", 403, 552, 30, kGold);
+        for (int x : {175, 492, 635}) Plate(cr, x, 535, 140, 42, 16);
+        Plate(cr, 24, 508, 130, 74, 14);
+        // The marks of difficulties 2 and 3 cover the "I" at (108, 546).
+        Text(cr, "Difficulty", 89, 525, 14, kGold);
+        Text(cr, "I", 127, 560, 18, kCream);
     } else if (which == "partner") {
         Text(cr, "Brightfen", 400, 280, 48, kGold);
         Text(cr, "presents", 400, 340, 22, kLilac, false);
@@ -678,7 +760,9 @@ void PaintKnob(const Frame& f) {
 
 void PaintSlider(const Frame& f) {
     cairo_t* cr = f.cr;
-    RoundedRect(cr, 4, f.h / 2 - 5, f.w - 8, 10, 5);
+    // The groove spans the knob's travel: the dialog moves the knob's left edge over 155
+    // pixels from 18 pixels into the track.
+    RoundedRect(cr, 18, f.h / 2 - 5, f.w - 36, 10, 5);
     SetColour(cr, kNight);
     cairo_fill_preserve(cr);
     SetColour(cr, kGold);
@@ -982,18 +1066,17 @@ void PaintBanner(const Frame& f) {
 
 void PaintMapButton(const Frame& f) {
     Plate(f.cr, 1, 1, f.w - 2, f.h - 2, 16);
-    Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.45, kGold, true, f.w - 20);
+    // Inside x 37 to 102 and y 8 to 30, where every label covers it.
+    Text(f.cr, f.label, 69.5, 19, 13, kGold, true, 60);
 }
 
 void PaintDiffPanel(const Frame& f) {
     cairo_t* cr = f.cr;
     if (f.label.empty()) {
-        RoundedRect(cr, 2, 2, f.w - 4, f.h - 4, 14);
-        SetColour(cr, kGold, 0.35);
-        cairo_fill_preserve(cr);
-        SetColour(cr, kGold);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        // The lit panel, with its texts where the map's panel has them.
+        Plate(cr, 1, 1, f.w - 2, f.h - 2, 14, Mix(kViolet, kGold, 0.35), kViolet);
+        Text(cr, "Difficulty", 65, 17, 14, kCream);
+        Text(cr, "I", 103, 52, 18, kCream);
         return;
     }
     Plate(cr, 1, 1, f.w - 2, f.h - 2, 14);
@@ -1014,15 +1097,19 @@ void PaintPlayButton(const Frame& f) {
 
 void PaintMapIcon(const Frame& f) {
     cairo_t* cr = f.cr;
-    cairo_move_to(cr, f.w / 2, f.h - 1);
-    cairo_curve_to(cr, 0, f.h * 0.5, 2, 2, f.w / 2, 2);
-    cairo_curve_to(cr, f.w - 2, 2, f.w, f.h * 0.5, f.w / 2, f.h - 1);
+    // A pin whose point, at (13, 33), stands over the dot's centre.
+    const double tipX = 13, tipY = 33, cx = 18, cy = 13, r = 11;
+    cairo_move_to(cr, tipX, tipY);
+    cairo_curve_to(cr, cx - r - 2, cy + r, cx - r, cy - r * 0.2, cx - r, cy);
+    cairo_arc(cr, cx, cy, r, M_PI, 2 * M_PI);
+    cairo_curve_to(cr, cx + r, cy + r * 0.8, tipX + 6, tipY - 8, tipX, tipY);
+    cairo_close_path(cr);
     SetColour(cr, Hue(0, 0.8, 0.9));
     cairo_fill_preserve(cr);
     SetColour(cr, kGold);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    cairo_arc(cr, f.w / 2, f.h * 0.35, f.w * 0.18, 0, 2 * M_PI);
+    cairo_arc(cr, cx, cy, r * 0.4, 0, 2 * M_PI);
     SetColour(cr, kCream);
     cairo_fill(cr);
 }
@@ -1417,6 +1504,14 @@ void PaintBorder(const Frame& f) {
         Star(cr, x, f.h / 2 + (up ? -4 : 4), 7, 3, 5, 0);
         SetColour(cr, kGold, 0.7);
         cairo_fill(cr);
+    }
+    if (!up) {
+        // The skip button at rest; "skip_hi" is its lit look over the same place.
+        cairo_save(cr);
+        cairo_translate(cr, 615, 15);
+        Plate(cr, 1, 1, 175, 39, 19, kNight, kViolet);
+        Text(cr, "Skip", 88.5, 20.5, 41 * 0.42, kLilac, true, 177 - 41 * 0.6);
+        cairo_restore(cr);
     }
 }
 
@@ -2202,6 +2297,8 @@ const std::map<std::string, Painter>& Painters() {
         {"powerstar", PaintFrameStar},
         {"trophy", PaintTrophy},
         {"mapbutton", PaintMapButton},
+        {"maplabel", PaintMapLabel},
+        {"diffmark", PaintDiffMark},
         {"diffpanel", PaintDiffPanel},
         {"banner", PaintBanner},
         {"playbutton", PaintPlayButton},
