@@ -98,3 +98,10 @@ void DeleteFadingOverlay(FadingOverlay* overlay) {
     overlay->Free();
     delete overlay;
 }
+
+void GetFadingOverlayRect(const FadingOverlay* overlay, Rect* out) {
+    if (!out) return;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    GetFadingOverlayRect(overlay, &left, &top, &right, &bottom);
+    *out = Rect{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
+}
