@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/quick_tutorial_pending.h"
+#include "gui/main_menu_screen.h"
 #include "platform/display/display.h"
 #include "platform/graphics/surface.h"
 #include "platform/host/virtual_key.h"
