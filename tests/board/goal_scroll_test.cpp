@@ -132,7 +132,7 @@ TEST_F(GoalScrollTest, ProgressUnderlineTickAndStamp) {
     s.SetEntry(1, 1);
     s.DrawEntry(0, false);
     EXPECT_EQ(ScreenAt(30 + 10, 91 + 5), kUnderline);
-    EXPECT_EQ(BackAt(30 + 10, 91 + 5), kUnderline) << "the underline joins the background";
+    EXPECT_EQ(BackAt(30 + 10, 91 + 5), kUnderline);
     s.Add(0, 1);
     Frame(0);
     // 1 of 3: 1/3 x 78 + 5 = 31 pixels from x 30.

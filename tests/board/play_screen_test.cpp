@@ -97,11 +97,8 @@ TEST_P(DragScript, DragCollectsAndTheWindowMatchesAFullRedraw) {
     int backDiffs = 0, shownDiffs = 0;
     for (int y = 30; y < 580; ++y) {
         for (int x = 140; x < 660; ++x) {
-            // The goal scroll's entries, the score and the staff's points are drawn on
-            // the screen only.
-            if ((x < 230 && y < 290) || (x >= 510 && y < 140) ||
-                (x >= 614 && y >= 334 && y < 447))
-                continue;
+            // The score and the staff's points are drawn on the screen only.
+            if ((x >= 510 && y < 140) || (x >= 614 && y >= 334 && y < 447)) continue;
             uint32_t fresh = GetSurfacePixel(back, x, y) & 0xffffff;
             if ((GetSurfacePixel(before->GetSurface(), x, y) & 0xffffff) != fresh) ++backDiffs;
             if ((host().Shown(x, y) & 0xffffff) != fresh) {
