@@ -103,7 +103,11 @@ TEST_F(HudPanelTest, DuelPanel) {
     ScriptedGameScreen* g = MakeGame(true);
     delete g->hud[HudScoreCounter];
     g->hud[HudScoreCounter] = new ScoreCounter(g, 1200, 34500);
+    auto* scroll = static_cast<GoalScroll*>(g->hud[HudGoalScroll]);
+    for (int k = 0; k < 5; ++k) scroll->SetSecondEntry(k, 30);
+    const uint32_t under = GetSurfacePixel(g->backImage->GetSurface(), 755, 300);
     g->hud[HudPotionMeter] = new SandGlass(g, true, true);
+    EXPECT_NE(GetSurfacePixel(g->backImage->GetSurface(), 755, 300), under) << "the still glass";
     g->GetMagicStaff()->SetValues(50, 75);
     Open(g);
     SaveShot("hud_duel");
