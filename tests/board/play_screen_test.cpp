@@ -85,6 +85,8 @@ TEST_P(DragScript, DragCollectsAndTheWindowMatchesAFullRedraw) {
     Frames(int(2 / dt) + 2, dt);  // overlays run out
     ASSERT_EQ(g->board.playState, PlayWaiting);
     EXPECT_TRUE(Has(log, "settled"));
+    EXPECT_TRUE(Has(log, "move"));
+    EXPECT_FALSE(g->board.CheckNoMovesSilently());
     for (int i = 3; i < 6; ++i) EXPECT_NE(g->board.cells[i][4].kind, CellEmpty);
 
     // The back image against a fresh redraw of every cell.
@@ -97,8 +99,7 @@ TEST_P(DragScript, DragCollectsAndTheWindowMatchesAFullRedraw) {
     int backDiffs = 0, shownDiffs = 0;
     for (int y = 30; y < 580; ++y) {
         for (int x = 140; x < 660; ++x) {
-            // The score and the staff's points are drawn on the screen only.
-            if ((x >= 510 && y < 140) || (x >= 614 && y >= 334 && y < 447)) continue;
+            if (!CellAtPoint(x, y)) continue;  // the HUD draws on the screen itself
             uint32_t fresh = GetSurfacePixel(back, x, y) & 0xffffff;
             if ((GetSurfacePixel(before->GetSurface(), x, y) & 0xffffff) != fresh) ++backDiffs;
             if ((host().Shown(x, y) & 0xffffff) != fresh) {
