@@ -134,6 +134,11 @@ class JourneyMapScreen : public Screen {
     Bounds iconPresent_{};
 };
 
+// The study's counts and title: levels won over every difficulty, and "The Brave",
+// "The Heroic", "The Invincible" or null on the first difficulty.
+int CompletedLevelCount(const PlayerProfile& profile);
+const char* HonoraryTitle(const PlayerProfile& profile);
+
 // The free-play set-up's answer: the seven values into the map's fields, and the map leaves
 // at its next update.
 void RequestFreePlay(JourneyMapScreen* screen, int stage, int goalTotal, int grantOrb,

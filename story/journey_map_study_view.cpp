@@ -31,6 +31,16 @@ void Centred(const BitmapFont* measure, const BitmapFont* font, const std::strin
 
 }  // namespace
 
+int CompletedLevelCount(const PlayerProfile& p) {
+    return 42 * (p.difficulty - 1) + 7 * (p.stage - 1) + (p.level - 1);
+}
+
+const char* HonoraryTitle(const PlayerProfile& p) {
+    if (p.difficulty == 2) return "The Brave";
+    if (p.difficulty == 3) return p.level == 8 ? "The Invincible" : "The Heroic";
+    return nullptr;
+}
+
 void JourneyMapScreen::BuildComponentTable() {
     FillComponentTable(components);
 }
@@ -55,15 +65,12 @@ void JourneyMapScreen::ShowStudyView() {
     GetRankTitle(&rankTitle);
     Centred(font, greyFont.get(), rankTitle, 199, 272);
     Centred(font, goldFont.get(), std::string(p.name, strnlen(p.name, sizeof p.name)), 199, 288);
-    const char* honour = nullptr;
-    if (p.difficulty == 2) honour = "The Brave";
-    if (p.difficulty == 3) honour = p.level == 8 ? "The Invincible" : "The Heroic";
-    if (honour) Centred(font, font, honour, 199, 305);
+    if (const char* honour = HonoraryTitle(p)) Centred(font, font, honour, 199, 305);
 
     std::string score, nextRank;
     FormatCurrentScore(&score);
     GetNextRankText(&nextRank);
-    const int completed = 42 * (p.difficulty - 1) + 7 * (p.stage - 1) + (p.level - 1);
+    const int completed = CompletedLevelCount(p);
     const struct {
         int y;
         const char* label;

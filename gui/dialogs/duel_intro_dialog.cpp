@@ -17,8 +17,6 @@ DuelIntroDialog::DuelIntroDialog(Application* application, int x, int y)
              application->cursor, -1) {
     app = application;
     PlayDefaultSound(kFadeSound);
-    AddWidget(
-        new Button(1, "OK", -10, -13, this, AnchorRight | AnchorBottom, kOkId, false, nullptr));
     Surface* into = image->GetSurface();
     std::unique_ptr<Image> head(
         Image::LoadWithAlpha("data\\frame\\gig_head.bmp", "data\\frame\\gig_head_a.bmp"));
@@ -26,17 +24,18 @@ DuelIntroDialog::DuelIntroDialog(Application* application, int x, int y)
     DrawText(GoldFont(), "Welcome to the Duel Mode !!", into, 278, 216);
     DrawText(font, "Just a quick tour!", into, 278, 232);
     if (font) {
-        font->DrawCentered(into, 279, "This is a mode for experienced players so");
-        font->DrawCentered(into, 295, "be sure you played the story mode first !!");
-        font->DrawCentered(into, 329, "The Rules for the duel are a bit different so");
-        font->DrawCentered(into, 345, "also be sure to check them out before you play!");
+        font->DrawFormatCentered(into, 279, "This is a mode for experienced players so");
+        font->DrawFormatCentered(into, 295, "be sure you played the story mode first !!");
+        font->DrawFormatCentered(into, 329, "The Rules for the duel are a bit different so");
+        font->DrawFormatCentered(into, 345, "also be sure to check them out before you play!");
     }
     DrawText(font, "I wish you good luck Master !", into, 200, 409);
+    AddWidget(
+        new Button(1, "OK", -10, -13, this, AnchorRight | AnchorBottom, kOkId, false, nullptr));
 }
 
 void DuelIntroDialog::OnNotify(int code, int id) {
-    if (code == NotifyClicked && id == kOkId) {
-        PlayDefaultSound(kFadeSound);
-        closeRequest = 1;
-    }
+    if (code != NotifyClicked || id != kOkId) return;
+    PlayDefaultSound(kFadeSound);
+    closeRequest = 1;
 }

@@ -1,7 +1,18 @@
 #pragma once
 #include "gui/dialog.h"
 
-// "Duel statistics": the current profile's duel record (zeros without a profile).
+// The six counters of PlayerProfile::duelStats, in their stored order.
+enum DuelStat : int {
+    DuelStatHumanWhiteWins = 0,
+    DuelStatHumanBlackWins = 1,
+    DuelStatAdeptWins = 2,
+    DuelStatAdeptLosses = 3,
+    DuelStatMasterWins = 4,
+    DuelStatMasterLosses = 5,
+};
+
+// "Duel statistics": the current profile's duel record (zeros without a current profile).
+// OK closes.
 class DuelStatisticsDialog : public Dialog {
   public:
     DuelStatisticsDialog(Application* app, int x, int y);

@@ -7,23 +7,6 @@
 
 namespace {
 constexpr int kOkId = 0;
-
-struct Line {
-    int y;
-    bool grey;
-    const char* text;
-};
-constexpr Line kLines[] = {
-    {199, false, "DuoCursor^ is a cool feature that allows you to"},
-    {213, false, "play a human vs. human game with two USB mice!"},
-    {249, false, "It requires you to run Quillora on Windows XP"},
-    {260, false, "(or later) and use a USB mouse as your input device."},
-    {284, false, "Just before running the game plug the second mouse"},
-    {300, false, "in a free USB port on your computer and start enjoying"},
-    {316, false, "the new face of multiplayer competition with your friend!"},
-    {354, true, "If you have any problems just contact the customer"},
-    {370, true, "support on the site where you bought the game."},
-};
 }  // namespace
 
 DuoCursorInfoDialog::DuoCursorInfoDialog(Application* application, int x, int y)
@@ -32,16 +15,27 @@ DuoCursorInfoDialog::DuoCursorInfoDialog(Application* application, int x, int y)
     app = application;
     PlayDefaultSound(kFadeSound);
     Surface* into = image->GetSurface();
-    for (const Line& line : kLines) {
-        const BitmapFont* with = line.grey ? GreyFont() : font;
-        if (with) with->DrawCentered(into, line.y, line.text);
+    if (font) {
+        font->DrawFormatCentered(into, 199, "DuoCursor^ is a cool feature that allows you to");
+        font->DrawFormatCentered(into, 213, "play a human vs. human game with two USB mice!");
+        font->DrawFormatCentered(into, 249, "It requires you to run Quillora on Windows XP");
+        font->DrawFormatCentered(into, 260, "(or later) and use a USB mouse as your input device.");
+        font->DrawFormatCentered(into, 284, "Just before running the game plug the second mouse");
+        font->DrawFormatCentered(into, 300,
+                                 "in a free USB port on your computer and start enjoying");
+        font->DrawFormatCentered(into, 316,
+                                 "the new face of multiplayer competition with your friend!");
+    }
+    if (GreyFont()) {
+        GreyFont()->DrawFormatCentered(into, 354,
+                                       "If you have any problems just contact the customer");
+        GreyFont()->DrawFormatCentered(into, 370, "support on the site where you bought the game.");
     }
     AddWidget(new Button(1, "OK", 0, 0, this, AnchorCentreX | AnchorBottom, kOkId, false, nullptr));
 }
 
 void DuoCursorInfoDialog::OnNotify(int code, int id) {
-    if (code == NotifyClicked && id == kOkId) {
-        PlayDefaultSound(kFadeSound);
-        closeRequest = 1;
-    }
+    if (code != NotifyClicked || id != kOkId) return;
+    PlayDefaultSound(kFadeSound);
+    closeRequest = 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "gui/dialog.h"
 
-// "DuoCursor^ info": what two-mouse play is and how to start it.
+// "DuoCursor^ info": what two-mouse play needs. OK closes.
 class DuoCursorInfoDialog : public Dialog {
   public:
     DuoCursorInfoDialog(Application* app, int x, int y);
