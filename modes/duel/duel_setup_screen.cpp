@@ -29,7 +29,8 @@ constexpr int kPanelX = 54, kPanelY = 145, kPanelW = 305, kPanelH = 430;
 constexpr int kPlayersH = 120;
 constexpr int kMagicY = 287, kMagicH = 23;
 constexpr int kRowY = 340, kRowH = 31, kRowStep = 35;
-constexpr int kTotalsY = 554, kTotalsH = 23;
+// The totals are written at y 550: their area starts there, so no old digit tops remain.
+constexpr int kTotalsY = 550, kTotalsH = 27;
 constexpr int kSliderX = 427, kSliderY = 362, kSliderW = 333, kSliderH = 70;
 constexpr int kLearnX = 440, kLearnY = 147, kLearnW = 303, kLearnH = 50;
 constexpr int kRandX = 423, kRandY = 439, kRandW = 341, kRandH = 58;

@@ -524,8 +524,8 @@ TEST_F(DuelSetupTest, FramesPresentThePointerBoxAndTheGroupsThatChanged) {
     ASSERT_EQ(Presented().size(), 3u);
     EXPECT_EQ(Presented()[1].y, 375);
     EXPECT_EQ(Presented()[1].h, 31);
-    EXPECT_EQ(Presented()[2].y, 554);
-    EXPECT_EQ(Presented()[2].h, 23);
+    EXPECT_EQ(Presented()[2].y, 550);
+    EXPECT_EQ(Presented()[2].h, 27);
 }
 
 TEST_F(DuelSetupTest, TheBackgroundRampAndShadowFollowTheirFormulas) {
