@@ -1787,15 +1787,16 @@ void PaintDot(const Frame& f) {
 void PaintPlayerIcon(const Frame& f) {
     cairo_t* cr = f.cr;
     if (f.label == "computer") {
-        RoundedRect(cr, 10, 8, f.w - 20, f.h - 22, 6);
+        // In proportion to the icon, which sits inside a button strip.
+        RoundedRect(cr, f.w * 0.12, f.h * 0.12, f.w * 0.76, f.h * 0.7, f.h * 0.12);
         SetColour(cr, {0.7, 0.72, 0.8});
         cairo_fill(cr);
         for (int s = -1; s <= 1; s += 2) {
-            cairo_arc(cr, f.w / 2 + s * 10, f.h * 0.4, 5, 0, 2 * M_PI);
+            cairo_arc(cr, f.w / 2 + s * f.w * 0.16, f.h * 0.4, f.w * 0.08, 0, 2 * M_PI);
             SetColour(cr, Hue(0, 0.8, 0.95));
             cairo_fill(cr);
         }
-        cairo_rectangle(cr, f.w / 2 - 10, f.h * 0.62, 20, 4);
+        cairo_rectangle(cr, f.w * 0.35, f.h * 0.6, f.w * 0.3, f.h * 0.08);
         SetColour(cr, kNight);
         cairo_fill(cr);
     } else {
