@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/art/bitmap_font.h"
-#include "platform/display/window_proc.h"
 #include "platform/art/image.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"

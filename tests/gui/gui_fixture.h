@@ -31,42 +31,24 @@
 #include "tools/makedata/data_set_builder.h"
 #include "tools/makedata/manifest.h"
 
-// The factories of the folders above gui, which the shell may call.
-Screen* MakeJourneyMapScreen(Application*) {
-    return nullptr;
-}
-Screen* MakeCutsceneScreen(Application*, int) {
-    return nullptr;
-}
-Screen* MakeQuickTutorialScreen(Application*) {
-    return nullptr;
-}
-Screen* MakeStoryLevelScreen(Application*, int, int, int, const FreePlaySettings*) {
-    return nullptr;
-}
-Screen* MakeDuelSetupScreen(Application*) {
-    return nullptr;
-}
-Screen* MakeDuelScreen(Application*, const DuelScreenSetup&) {
-    return nullptr;
-}
-Screen* MakeBonusMazeScreen(Application*, int) {
-    return nullptr;
-}
-
 // The part of the stand-in data set the dialogs read: built once per manifest into the
 // build folder and shared by every test process (a process that loses the race to put it
 // in place uses the winner's).
 inline std::filesystem::path StandInDataFolder() {
     namespace fs = std::filesystem;
-    const std::string_view text = BuiltInManifestText();
+    const char* wanted[] = {"\\frame\\",     "\\fonts\\font.png", "\\sounds\\",  "helpframe",
+                            "\\buttons\\",   "mainmenu",          "duel\\dot_",  "duel\\ic_",
+                            "duel\\white",   "duel\\black",       "duelhelp",    "cursor_anim",
+                            "wand_cursor",   "pframe",            "navscreen\\t", "navscreen\\pv",
+                            "score_font",    "voice\\fx1.",       "particles"};
+    // The folder is named after the manifest and the wanted list, so a longer list builds
+    // a new one.
+    std::string key(BuiltInManifestText());
+    for (const char* w : wanted) key += std::string("\n") + w;
     const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
-    const fs::path folder = root / ("gui-" + std::to_string(std::hash<std::string_view>{}(text)));
+    const fs::path folder = root / ("gui-" + std::to_string(std::hash<std::string>{}(key)));
     if (fs::exists(folder)) return folder;
-
-    const char* wanted[] = {"\\frame\\",  "\\fonts\\font.png", "\\sounds\\",
-                            "helpframe",  "\\buttons\\",       "mainmenu\\logo",
-                            "duel\\dot_", "duelhelp",          "cursor_anim"};
+    const std::string_view text = BuiltInManifestText();
     Manifest all = ParseManifest(text);
     Manifest some;
     for (const ManifestEntry& e : all.entries) {

@@ -336,15 +336,29 @@ void PaintGlowPanel(const Frame& f) {
     Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.2, kViolet, true, f.w - 6, true, false);
 }
 
+void PaintScreen(const Frame& f);
+
+// A lit menu item. The game lays it over the menu picture as a whole rectangle, so with
+// its place given ("Play|34|185") it carries the menu picture's own pixels around the lit
+// plate, which sits where the picture has its plate (10 pixels in, centred in height).
 void PaintMenuItem(const Frame& f) {
     cairo_t* cr = f.cr;
-    RoundedRect(cr, 2, 2, f.w - 4, f.h - 4, f.h / 2);
+    const auto parts = Split(f.label);
+    if (parts.size() >= 3) {
+        cairo_save(cr);
+        cairo_translate(cr, -Number(parts[1]), -Number(parts[2]));
+        const std::string menu = "mainmenu";
+        PaintScreen(Frame{cr, 800, 600, 0, 1, menu});
+        cairo_restore(cr);
+    }
+    const double plateH = f.h - 8 * (f.h > 40 ? 1 : 0.5);
+    RoundedRect(cr, 10, (f.h - plateH) / 2, f.w - 20, plateH, plateH / 2);
     RadialGlow(cr, f.w / 2, f.h / 2, f.w / 2, kGold, 0.55, 0.1);
     cairo_fill_preserve(cr);
     SetColour(cr, kGold);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    Text(cr, f.label, f.w / 2, f.h / 2, f.h * 0.55, kCream, true, f.w - 16);
+    Text(cr, parts[0], f.w / 2, f.h / 2, f.h * 0.5, kCream, true, f.w - 30);
 }
 
 // The journey's dots and the small dots between them, as the map screen places them.
@@ -746,7 +760,9 @@ void PaintKnob(const Frame& f) {
 
 void PaintSlider(const Frame& f) {
     cairo_t* cr = f.cr;
-    RoundedRect(cr, 4, f.h / 2 - 5, f.w - 8, 10, 5);
+    // The groove spans the knob's travel: the dialog moves the knob's left edge over 155
+    // pixels from 18 pixels into the track.
+    RoundedRect(cr, 18, f.h / 2 - 5, f.w - 36, 10, 5);
     SetColour(cr, kNight);
     cairo_fill_preserve(cr);
     SetColour(cr, kGold);
@@ -1195,21 +1211,250 @@ void ImpBody(cairo_t* cr, double cx, double top, double scale, const std::string
     cairo_restore(cr);
 }
 
+// The helper imp's figure in the body sheet's own coordinates (169 x 300). Every part frame
+// and pose is this figure with one thing changed, cut at the rectangle the game lays that
+// frame over, so a frame drawn over the restored sheet matches it at every edge.
+struct ImpLook {
+    int eyeLeft = 0, eyeRight = 0;  // 0 open, 1 closed, 2 squint, 3 wide
+    int mouth = 0;                  // 0 smile, 1 open, 2 scared, 3 grin
+    bool earLeftUp = false, earRightUp = false;
+    int lookAside = 0;  // features shifted: -1 left (turned), 1 right, -2 far left
+    bool handUp = false, footUp = false;
+    bool armsUp = false, waving = false;
+};
+
+void ImpEye(cairo_t* cr, double cx, double cy, int state, double shift) {
+    if (state == 1 || state == 2) {
+        cairo_move_to(cr, cx - 9, cy + (state == 2 ? 0 : 1));
+        cairo_line_to(cr, cx + 9, cy + (state == 2 ? 0 : 1));
+        SetColour(cr, kNight);
+        cairo_set_line_width(cr, state == 2 ? 2 : 2.5);
+        cairo_stroke(cr);
+        return;
+    }
+    const double r = state == 3 ? 9.5 : 8.5;
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    SetColour(cr, kCream);
+    cairo_fill(cr);
+    cairo_arc(cr, cx + shift * 3, cy + 1, state == 3 ? 2.5 : 4, 0, 2 * M_PI);
+    SetColour(cr, kNight);
+    cairo_fill(cr);
+}
+
+void ImpFigure(cairo_t* cr, const ImpLook& look) {
+    const Rgb skin = Hue(280, 0.45, 0.7);
+    const Rgb robe = Hue(140, 0.5, 0.45);
+    // robe, feet and the resting arm
+    cairo_move_to(cr, 34, 292);
+    cairo_curve_to(cr, 30, 200, 44, 158, 66, 158);
+    cairo_curve_to(cr, 90, 158, 104, 200, 100, 292);
+    cairo_close_path(cr);
+    SetColour(cr, robe);
+    cairo_fill(cr);
+    // left foot, inside (24..74, 246..300)
+    cairo_save(cr);
+    if (look.footUp) {
+        cairo_translate(cr, 49, 288);
+        cairo_rotate(cr, -0.35);
+        cairo_translate(cr, -49, -288);
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, 46, 288, 16, M_PI, 2 * M_PI);
+    cairo_line_to(cr, 62, 296);
+    cairo_line_to(cr, 30, 296);
+    cairo_close_path(cr);
+    SetColour(cr, Hue(30, 0.5, 0.45));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, 86, 288, 14, M_PI, 2 * M_PI);
+    cairo_line_to(cr, 100, 296);
+    cairo_line_to(cr, 72, 296);
+    cairo_close_path(cr);
+    SetColour(cr, Hue(30, 0.5, 0.45));
+    cairo_fill(cr);
+    // right arm and hand: at rest the hand hangs inside (114..150, 242..285)
+    if (look.armsUp) {
+        for (int s = -1; s <= 1; s += 2) {
+            cairo_move_to(cr, 66 + s * 26, 190);
+            cairo_line_to(cr, 66 + s * 58, 150);
+            SetColour(cr, robe);
+            cairo_set_line_width(cr, 12);
+            cairo_stroke(cr);
+            cairo_arc(cr, 66 + s * 62, 144, 9, 0, 2 * M_PI);
+            SetColour(cr, skin);
+            cairo_fill(cr);
+        }
+    } else if (!look.waving) {
+        cairo_move_to(cr, 96, 190);
+        cairo_line_to(cr, 124, look.handUp ? 240 : 252);
+        SetColour(cr, robe);
+        cairo_set_line_width(cr, 12);
+        cairo_stroke(cr);
+        if (look.handUp) {
+            cairo_arc(cr, 130, 262, 10, 0, 2 * M_PI);
+            SetColour(cr, skin);
+            cairo_fill(cr);
+            cairo_rectangle(cr, 126, 245, 7, 16);  // thumb up
+            cairo_fill(cr);
+        } else {
+            cairo_arc(cr, 128, 262, 10, 0, 2 * M_PI);
+            SetColour(cr, skin);
+            cairo_fill(cr);
+        }
+    }
+    if (look.waving) {
+        // the greeting arm bent at the shoulder; the raised hand goes on from its end
+        cairo_move_to(cr, 96, 190);
+        cairo_line_to(cr, 116, 172);
+        SetColour(cr, robe);
+        cairo_set_line_width(cr, 12);
+        cairo_stroke(cr);
+        cairo_arc(cr, 119, 168, 8, 0, 2 * M_PI);
+        SetColour(cr, skin);
+        cairo_fill(cr);
+    }
+    // ears, left inside (13..65, 38..96) and right inside (65..118, 38..96)
+    for (int s = -1; s <= 1; s += 2) {
+        const bool up = s < 0 ? look.earLeftUp : look.earRightUp;
+        const double base = 66 + s * 8;
+        cairo_move_to(cr, base, 74);
+        cairo_line_to(cr, 66 + s * 48, up ? 40 : 58);
+        cairo_line_to(cr, 66 + s * 20, 94);
+        cairo_close_path(cr);
+        SetColour(cr, skin);
+        cairo_fill(cr);
+        cairo_move_to(cr, base + s * 4, 78);
+        cairo_line_to(cr, 66 + s * 42, up ? 46 : 62);
+        cairo_line_to(cr, 66 + s * 20, 88);
+        cairo_close_path(cr);
+        SetColour(cr, Hue(330, 0.45, 0.8));
+        cairo_fill(cr);
+    }
+    // head
+    cairo_arc(cr, 66, 116, 42, 0, 2 * M_PI);
+    SetColour(cr, skin);
+    cairo_fill(cr);
+    // hat
+    const double tilt = look.lookAside * 5;
+    cairo_move_to(cr, 26 + tilt, 82);
+    cairo_line_to(cr, 62 + tilt * 2, 4);
+    cairo_line_to(cr, 106 + tilt, 82);
+    cairo_close_path(cr);
+    SetColour(cr, kViolet);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    Star(cr, 64 + tilt * 1.5, 52, 9, 4, 5, 0);
+    SetColour(cr, kGold);
+    cairo_fill(cr);
+    // eyes at (53, 111) and (93, 111), the mouth at (73, 140)
+    const double shift = look.lookAside;
+    if (look.eyeLeft == 2 && look.eyeRight == 2) {
+        for (int s = -1; s <= 1; s += 2) {
+            const double cx = 73 + s * 20;
+            cairo_move_to(cr, cx - 8, 109 + s * 0);
+            cairo_line_to(cr, cx + 2 * s, 113);
+            cairo_line_to(cr, cx + 8, 109);
+            SetColour(cr, kNight);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }
+    } else {
+        ImpEye(cr, 53 + shift * 3, 111, look.eyeLeft, shift);
+        ImpEye(cr, 93 + shift * 3, 111, look.eyeRight, shift);
+    }
+    const double mx = 73 + shift * 3;
+    switch (look.mouth) {
+        case 1:
+            cairo_save(cr);
+            cairo_translate(cr, mx, 140);
+            cairo_scale(cr, 1.6, 1);
+            cairo_arc(cr, 0, 0, 7, 0, 2 * M_PI);
+            cairo_restore(cr);
+            SetColour(cr, kNight);
+            cairo_fill(cr);
+            break;
+        case 2:
+            cairo_arc(cr, mx, 141, 6, 0, 2 * M_PI);
+            SetColour(cr, kNight);
+            cairo_fill(cr);
+            break;
+        case 3:
+            cairo_arc(cr, mx, 134, 13, 0.15, M_PI - 0.15);
+            cairo_close_path(cr);
+            SetColour(cr, kNight);
+            cairo_fill(cr);
+            break;
+        default:
+            cairo_arc(cr, mx, 132, 12, 0.5, M_PI - 0.5);
+            SetColour(cr, kNight);
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            break;
+    }
+}
+
+// Where each frame of the imp lies on the body sheet, and what it changes.
+struct ImpFrameCut {
+    const char* name;
+    double x, y;
+    ImpLook look;
+};
+
+const ImpFrameCut* FindImpFrameCut(const std::string& name) {
+    static const ImpFrameCut kCuts[] = {
+        {"basic", 0, 0, {}},
+        {"hand", 114, 242, {.handUp = true}},
+        {"tup", 24, 246, {.footUp = true}},
+        {"turn", 0, 1, {.lookAside = -2}},
+        {"swing1", 0, 0, {.earLeftUp = true, .lookAside = -1}},
+        {"swing2", 0, 0, {.earRightUp = true, .lookAside = 1}},
+        {"scared_face", 35, 89, {.eyeLeft = 3, .eyeRight = 3, .mouth = 2}},
+        {"ear1", 13, 38, {.earLeftUp = true}},
+        {"ear2", 65, 38, {.earRightUp = true}},
+        {"blink1", 79, 101, {.eyeRight = 1}},
+        {"blink2", 39, 101, {.eyeLeft = 1}},
+        {"talk", 50, 132, {.mouth = 1}},
+        {"zez", 51, 108, {.eyeLeft = 2, .eyeRight = 2}},
+        {"scared", 0, 0, {.eyeLeft = 3, .eyeRight = 3, .mouth = 2}},
+        {"joy", 0, -6, {.mouth = 3, .armsUp = true}},
+        {"g_joy", 0, -3, {.eyeLeft = 2, .eyeRight = 2, .mouth = 3, .armsUp = true}},
+        {"hello", 0, 5, {.mouth = 3, .waving = true}},
+        {"hello_hand", 125, 111, {.mouth = 3, .waving = true}},
+    };
+    for (const ImpFrameCut& c : kCuts) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
+}
+
 void PaintImp(const Frame& f) {
     cairo_t* cr = f.cr;
     const std::string& part = f.label;
-    const Rgb skin = Hue(280, 0.45, 0.7);
-    if (part == "basic" || part == "scared" || part == "joy" || part == "g_joy" ||
-        part == "hello" || part == "turn" || part == "swing1" || part == "swing2") {
-        const double scale = std::min(f.w / 170.0, f.h / 300.0);
-        ImpBody(cr, f.w / 2, (f.h - 300 * scale) + 30 * scale, scale * 0.9, part);
-        if (part == "swing1" || part == "swing2" || part == "turn") {
-            cairo_move_to(cr, f.w * (part == "swing2" ? 0.8 : 0.2), f.h * 0.1);
-            cairo_line_to(cr, f.w / 2, f.h * 0.9);
-            SetColour(cr, kGold);
-            cairo_set_line_width(cr, 5);
+    if (const ImpFrameCut* cut = FindImpFrameCut(part)) {
+        cairo_save(cr);
+        cairo_translate(cr, -cut->x, -cut->y);
+        if (part == "hello_hand") {
+            // only the raised forearm: the hello picture under it holds the rest
+            const Rgb robe = Hue(140, 0.5, 0.45);
+            cairo_move_to(cr, 116, 172);
+            cairo_line_to(cr, 150, 140);
+            SetColour(cr, robe);
+            cairo_set_line_width(cr, 12);
             cairo_stroke(cr);
+            cairo_arc(cr, 156, 132, 11, 0, 2 * M_PI);
+            SetColour(cr, Hue(280, 0.45, 0.7));
+            cairo_fill(cr);
+            for (int k = 0; k < 4; ++k) {
+                cairo_rectangle(cr, 147 + k * 6, 112, 4, 16);
+                cairo_fill(cr);
+            }
+        } else {
+            ImpFigure(cr, cut->look);
         }
+        cairo_restore(cr);
         return;
     }
     if (part == "quest") {
@@ -1222,50 +1467,6 @@ void PaintImp(const Frame& f) {
         VerticalGradient(cr, 0, f.h, kGold, kCream, 0.9);
         cairo_fill(cr);
         return;
-    }
-    if (part == "zez" || part == "talk") {
-        cairo_arc(cr, f.w / 2, f.h / 2, f.w / 2 - 2, 0, M_PI);
-        SetColour(cr, kNight);
-        cairo_fill(cr);
-        return;
-    }
-    if (part == "blink1" || part == "blink2") {
-        cairo_rectangle(cr, 0, 0, f.w, f.h);
-        SetColour(cr, skin);
-        cairo_fill(cr);
-        cairo_move_to(cr, 3, f.h / 2);
-        cairo_line_to(cr, f.w - 3, f.h / 2 + (part == "blink2" ? 2 : 0));
-        SetColour(cr, kNight);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-        return;
-    }
-    if (part == "ear1" || part == "ear2") {
-        cairo_move_to(cr, part == "ear1" ? f.w - 2 : 2, f.h - 2);
-        cairo_line_to(cr, part == "ear1" ? 2 : f.w - 2, 4);
-        cairo_line_to(cr, f.w / 2, f.h - 2);
-        cairo_close_path(cr);
-        SetColour(cr, skin);
-        cairo_fill(cr);
-        return;
-    }
-    // hands, faces and small parts: a skin-coloured blob with a hint of the part
-    cairo_arc(cr, f.w / 2, f.h / 2, std::min(f.w, f.h) / 2 - 1, 0, 2 * M_PI);
-    SetColour(cr, skin);
-    cairo_fill(cr);
-    if (part == "scared_face") {
-        for (int s = -1; s <= 1; s += 2) {
-            cairo_arc(cr, f.w / 2 + s * 12, f.h * 0.42, 7, 0, 2 * M_PI);
-            SetColour(cr, kCream);
-            cairo_fill(cr);
-        }
-        cairo_arc(cr, f.w / 2, f.h * 0.72, 6, 0, 2 * M_PI);
-        SetColour(cr, kNight);
-        cairo_fill(cr);
-    } else if (part == "tup" || part == "hand" || part == "hello_hand") {
-        cairo_rectangle(cr, f.w / 2 - 4, 2, 8, f.h / 2);
-        SetColour(cr, skin);
-        cairo_fill(cr);
     }
 }
 
@@ -1303,6 +1504,14 @@ void PaintBorder(const Frame& f) {
         Star(cr, x, f.h / 2 + (up ? -4 : 4), 7, 3, 5, 0);
         SetColour(cr, kGold, 0.7);
         cairo_fill(cr);
+    }
+    if (!up) {
+        // The skip button at rest; "skip_hi" is its lit look over the same place.
+        cairo_save(cr);
+        cairo_translate(cr, 615, 15);
+        Plate(cr, 1, 1, 175, 39, 19, kNight, kViolet);
+        Text(cr, "Skip", 88.5, 20.5, 41 * 0.42, kLilac, true, 177 - 41 * 0.6);
+        cairo_restore(cr);
     }
 }
 
@@ -1457,11 +1666,13 @@ void PaintQMark(const Frame& f) {
 }
 
 void PaintBubble(const Frame& f) {
+    // The body holds four lines of text and the button row under them (to about y 590 on
+    // the screen); the tail rises up-left towards the imp's mouth.
     cairo_t* cr = f.cr;
-    RoundedRect(cr, 3, 3, f.w - 6, f.h - 30, 24);
-    cairo_move_to(cr, 40, f.h - 28);
-    cairo_line_to(cr, 22, f.h - 3);
-    cairo_line_to(cr, 70, f.h - 28);
+    RoundedRect(cr, 3, 14, f.w - 6, f.h - 17, 22);
+    cairo_move_to(cr, 34, 16);
+    cairo_line_to(cr, 14, 2);
+    cairo_line_to(cr, 62, 16);
     SetColour(cr, kCream);
     cairo_fill_preserve(cr);
     SetColour(cr, kDeepGold);
