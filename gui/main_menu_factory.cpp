@@ -1,6 +1,6 @@
+#include "gui/main_menu_screen.h"
 #include "shell/factories.h"
-#include "shell/placeholder_screen.h"
 
 Screen* MakeMainMenuScreen(Application* app) {
-    return new PlaceholderScreen(app, "Main menu", true);
+    return app ? new MainMenuScreen(app) : nullptr;
 }

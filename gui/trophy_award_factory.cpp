@@ -1,7 +1,11 @@
+#include "gui/dialogs/trophy_award_dialog.h"
 #include "shell/factories.h"
+#include "shell/profile/profile_store.h"
 
-// No award dialog yet: the notification leaves the queue at once (the trophy is already
-// recorded in the profile when it is queued).
-ModalDialog* MakeTrophyAwardDialog(Application*, int) {
-    return nullptr;
+ModalDialog* MakeTrophyAwardDialog(Application* app, int trophy) {
+    // Without a profile to show, or for an unknown trophy, the notification just leaves the
+    // queue.
+    if (!app || trophy < 0 || trophy >= TrophyAwardDialog::kTrophyCount || !CurrentProfile())
+        return nullptr;
+    return new TrophyAwardDialog(app, -1, -1, trophy);
 }

@@ -2,6 +2,7 @@
 
 #include "gui/dialogs/duel_rules_dialog.h"
 #include "gui/dialogs/leave_level_dialog.h"
+#include "gui/dialogs/options_dialog.h"
 #include "gui/dialogs/rules_dialog.h"
 #include "gui/widgets/button.h"
 #include "platform/audio/sound_bank.h"
@@ -66,6 +67,9 @@ void InGameMenuDialog::OnNotify(int code, int id) {
     }
     if (code != NotifyClicked || childDialog) return;
     switch (id) {
+        case kOptionsId:
+            childDialog = std::make_unique<OptionsDialog>(app, -1, -1);
+            break;
         case kRulesId:
             if (isDuel) {
                 childDialog = std::make_unique<DuelRulesDialog>(app, -1, -1);

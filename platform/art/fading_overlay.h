@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/art/image.h"
+#include "platform/graphics/rect.h"
 
 // An image at a fixed place whose opacity moves between 0 and 255 at a set rate. It keeps
 // the screen that was under it and puts that back before each draw, so it can fade without
@@ -28,3 +29,12 @@ struct FadingOverlay {
     void Draw(Surface* target);
     void Free();
 };
+
+// The overlay's bounds (x, y, x + image width, y + image height); without an image the
+// right and bottom equal x and y.
+void GetFadingOverlayRect(const FadingOverlay* overlay, int32_t* left, int32_t* top, int32_t* right,
+                          int32_t* bottom);
+// The same bounds as a rectangle at (x, y), 0 x 0 without an image.
+void GetFadingOverlayRect(const FadingOverlay* overlay, Rect* out);
+// Frees the overlay's images and the overlay (made with new); null does nothing.
+void DeleteFadingOverlay(FadingOverlay* overlay);

@@ -36,9 +36,11 @@
 // in place uses the winner's).
 inline std::filesystem::path StandInDataFolder() {
     namespace fs = std::filesystem;
-    const char* wanted[] = {"\\frame\\",   "\\fonts\\font.png", "\\sounds\\", "helpframe",
-                            "\\buttons\\", "mainmenu\\logo",    "duel\\dot_", "duel\\ic_",
-                            "duel\\white", "duel\\black",       "duelhelp",   "cursor_anim"};
+    const char* wanted[] = {"\\frame\\",     "\\fonts\\font.png", "\\sounds\\",  "helpframe",
+                            "\\buttons\\",   "mainmenu",          "duel\\dot_",  "duel\\ic_",
+                            "duel\\white",   "duel\\black",       "duelhelp",    "cursor_anim",
+                            "wand_cursor",   "pframe",            "navscreen\\t", "navscreen\\pv",
+                            "score_font",    "voice\\fx1.",       "particles"};
     // The folder is named after the manifest and the wanted list, so a longer list builds
     // a new one.
     std::string key(BuiltInManifestText());

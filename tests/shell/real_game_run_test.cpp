@@ -166,7 +166,9 @@ TEST(RealGameRun, ConvertsShowsTheLogoAndTheMenuAndClosesLikeAWindow) {
     })) << "the logo: white to the upper right, black to the lower left";
 
     auto menuShows = [&] {
-        if (RootPixel(x, 790, 10) != 0 || RootPixel(x, 10, 590) != 0) return false;
+        // The logo's white corner is gone and the menu (with the new-profile dialog of a first
+        // start) fills the middle of the screen.
+        if (RootPixel(x, 790, 10) == 0xffffff) return false;
         XImage* band = XGetImage(x, DefaultRootWindow(x), 300, 265, 200, 30, AllPlanes, ZPixmap);
         if (!band) return false;
         int lit = 0;

@@ -39,9 +39,11 @@ FontStyle FontStyleFor(const std::string& name) {
     } else if (name == "score") {
         style = {"DejaVuSans-Bold.ttf", 20, 0.98, 0.86, 0.52, true};
     } else if (name == "kara") {
-        style = {"DejaVuSerif-Bold.ttf", 21, 1, 1, 1, true};
+        style = {"DejaVuSansCondensed-Bold.ttf", 15, 1, 1, 1, true};
     } else {
-        style = {"DejaVuSansCondensed-Bold.ttf", 12, 1, 1, 1, false};
+        // Dialog text lines stand a font height apart: at 17 rows the profile dialogs' name
+        // field ends where their line 4 starts, so the face's 16 rows get one more.
+        style = {"DejaVuSansCondensed-Bold.ttf", 12, 1, 1, 1, false, 1};
     }
     return style;
 }
@@ -90,7 +92,7 @@ Picture CutFontStrip(const FontStyle& style, std::string* error) {
 
     int width = 1;
     for (int code = 33; code < 256; ++code) width += glyphs[code].advance + 1;
-    const int height = 1 + ascent + descent;
+    const int height = 1 + ascent + descent + std::max(style.extraRows, 0);
     Picture strip(width, height);
     const uint8_t separator[4] = {255, 0, 255, 255};
     auto put = [&](int x, int y, const uint8_t* rgba) {

@@ -11,6 +11,7 @@ struct FontStyle {
     int pixelSize = 12;
     double red = 1, green = 1, blue = 1;
     bool outline = false;  // a dark rim for text over busy art
+    int extraRows = 0;     // blank rows under the descent, for the line height the game expects
 };
 
 // The style of one of the game's four fonts ("font", "bubble", "score", "kara").
