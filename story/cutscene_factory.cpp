@@ -1,8 +1,6 @@
-#include <string>
-
 #include "shell/factories.h"
-#include "shell/placeholder_screen.h"
+#include "story/cutscene_screen.h"
 
 Screen* MakeCutsceneScreen(Application* app, int cutscene) {
-    return new PlaceholderScreen(app, "Cut-scene " + std::to_string(cutscene));
+    return new CutsceneScreen(app, cutscene);
 }

@@ -1,6 +1,6 @@
 #include "shell/factories.h"
-#include "shell/placeholder_screen.h"
+#include "story/quick_tutorial_screen.h"
 
 Screen* MakeQuickTutorialScreen(Application* app) {
-    return new PlaceholderScreen(app, "Quick tutorial");
+    return new QuickTutorialScreen(app);
 }

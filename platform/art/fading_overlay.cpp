@@ -76,14 +76,32 @@ void FadingOverlay::Free() {
     background.reset();
 }
 
+void GetFadingOverlayRect(const FadingOverlay* overlay, int32_t* left, int32_t* top, int32_t* right,
+                          int32_t* bottom) {
+    int32_t l = 0, t = 0, w = 0, h = 0;
+    if (overlay) {
+        l = overlay->x;
+        t = overlay->y;
+        if (HasPixels(overlay->image.get())) {
+            w = overlay->image->GetSurface()->w;
+            h = overlay->image->GetSurface()->h;
+        }
+    }
+    if (left) *left = l;
+    if (top) *top = t;
+    if (right) *right = l + w;
+    if (bottom) *bottom = t + h;
+}
+
+void DeleteFadingOverlay(FadingOverlay* overlay) {
+    if (!overlay) return;
+    overlay->Free();
+    delete overlay;
+}
+
 void GetFadingOverlayRect(const FadingOverlay* overlay, Rect* out) {
     if (!out) return;
-    *out = Rect{};
-    if (!overlay) return;
-    out->x = int16_t(overlay->x);
-    out->y = int16_t(overlay->y);
-    if (HasPixels(overlay->image.get())) {
-        out->w = uint16_t(overlay->image->GetSurface()->w);
-        out->h = uint16_t(overlay->image->GetSurface()->h);
-    }
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    GetFadingOverlayRect(overlay, &left, &top, &right, &bottom);
+    *out = Rect{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
 }

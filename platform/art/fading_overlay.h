@@ -30,6 +30,11 @@ struct FadingOverlay {
     void Free();
 };
 
-// The screen rectangle the overlay covers: (x, y) and its image's size; empty (0 x 0 at
-// x, y) when it has no image.
+// The overlay's bounds (x, y, x + image width, y + image height); without an image the
+// right and bottom equal x and y.
+void GetFadingOverlayRect(const FadingOverlay* overlay, int32_t* left, int32_t* top, int32_t* right,
+                          int32_t* bottom);
+// The same bounds as a rectangle at (x, y), 0 x 0 without an image.
 void GetFadingOverlayRect(const FadingOverlay* overlay, Rect* out);
+// Frees the overlay's images and the overlay (made with new); null does nothing.
+void DeleteFadingOverlay(FadingOverlay* overlay);

@@ -128,7 +128,7 @@ ProgressRun RunProgressDialog(int count, bool (*step)(int index)) {
     for (int i = 0; i < count && PumpDialogMessages(); ++i) {
         if (!step(i)) ++run.failures;
         ++run.stepsRun;
-        g_window->SetTotal(i);
+        g_window->SetTotal(i + 1);  // full once the last step is done
     }
     SetJpeg2000Progress(Jpeg2000Progress());
     g_window = nullptr;

@@ -15,7 +15,7 @@ struct FastKernels {
     Blitter keyedConstantAlpha;  // BlitKeyedConstantAlpha, surface alpha above 0
     Blitter convert;             // BlitConvert
     Blitter convertKeyed;        // BlitConvertKeyed
-    // The effects of effect_rows.h, of the same names.
+    // The effects of effect_rows.h (BrightnessRowsReference and the others).
     void (*brightnessRows)(BlitInfo* rows, int weight);
     void (*alphaScaledRows)(BlitInfo* rows, int weight);
     Blitter additiveRows;

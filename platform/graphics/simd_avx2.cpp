@@ -32,17 +32,18 @@ struct Avx2 {
     static Vec Select(Vec m, Vec a, Vec b) { return _mm256_blendv_epi8(b, a, m); }
     static Vec Low16(Vec v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
     static Vec High16(Vec v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+    static Vec Low16Up(Vec v) { return _mm256_unpacklo_epi8(_mm256_setzero_si256(), v); }
+    static Vec High16Up(Vec v) { return _mm256_unpackhi_epi8(_mm256_setzero_si256(), v); }
+    static Vec MulHigh16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
     static Vec Pack16(Vec lo, Vec hi) { return _mm256_packus_epi16(lo, hi); }
     static Vec Mul16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
     static Vec Add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
     static Vec Sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
     static Vec Shr8(Vec v) { return _mm256_srli_epi16(v, 8); }
     static Vec Alpha16(Vec v) {
-        // One byte shuffle instead of two word shuffles: the low byte of each pixel's top
-        // 16-bit lane into all four, high bytes zero.
-        const Vec top =
-            _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1, 6, -1, 6,
-                             -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
+        // One byte shuffle instead of two word shuffles.
+        const Vec top = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6,
+                                         7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
         return _mm256_shuffle_epi8(v, top);
     }
     static Vec AddSat8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }

@@ -5,9 +5,10 @@
 //   Load, Store (unaligned), Splat (32-bit lanes), Splat16 (16-bit lanes);
 //   Equal32 (lane masks), AllSet, NoneSet (every lane or no lane of a mask set),
 //   NoBits(v, m), AllBits(v, m) (v has none or all of the bits of m), Select (mask ? a : b);
-//   Low16, High16 (bytes of the low or high half widened to 16 bits), Pack16 (back to
-//   bytes, saturating), Mul16, Add16, Sub16, Shr8 (16-bit lanes), Alpha16 (each pixel's
-//   top 16-bit lane, a widened byte, copied to its four lanes), AddSat8 (bytes, saturating);
+//   Low16, High16 (bytes of the low or high half widened to 16 bits), Low16Up, High16Up
+//   (the same bytes times 256), Pack16 (back to bytes, saturating), Mul16, MulHigh16
+//   (unsigned product >> 16), Add16, Sub16, Shr8 (16-bit lanes), Alpha16 (each pixel's top
+//   16-bit lane copied to its four lanes), AddSat8 (bytes, saturating);
 //   Reorder(from): moves byte from[k] of each pixel to byte k.
 // Bitwise &, | and ~ act on Vec directly.
 //
@@ -61,6 +62,12 @@ template <class V>
 typename V::Vec Mix16(typename V::Vec s16, typename V::Vec d16, typename V::Vec a16) {
     const typename V::Vec c256 = V::Splat16(256);
     return V::Shr8(V::Add16(V::Mul16(d16, V::Sub16(c256, a16)), V::Mul16(s16, a16)));
+}
+
+// (b x w) >> 8 for bytes b taken times 256 and weights w up to 256: one high product.
+template <class V>
+typename V::Vec Scale16(typename V::Vec bUp, typename V::Vec w) {
+    return V::MulHigh16(bUp, w);
 }
 
 // Every byte of s over d by the 16-bit weights aLo (low half) and aHi (high half).
@@ -177,8 +184,8 @@ struct BrightnessOp {
     bool operator()(const uint8_t* s, const uint8_t* d, Vec* out) const {
         const Vec top = V::Splat(0xff000000u);
         const Vec sv = V::Load(s);
-        const Vec scaled = V::Pack16(V::Shr8(V::Mul16(V::Low16(sv), weight)),
-                                     V::Shr8(V::Mul16(V::High16(sv), weight)));
+        const Vec scaled =
+            V::Pack16(Scale16<V>(V::Low16Up(sv), weight), Scale16<V>(V::High16Up(sv), weight));
         *out = V::Select(top, V::Load(d), scaled);
         return true;
     }
@@ -190,18 +197,17 @@ struct AlphaScaledOp {
     using Vec = typename V::Vec;
     Vec weight;
     int plainWeight;
-    // One half of the pixels in 16-bit lanes: m x w >> 8 plus t x (255 - w) >> 8, which
-    // stays below 255, with w = alpha x weight >> 8.
-    Vec Half(Vec m16, Vec t16) const {
-        const Vec w16 = V::Shr8(V::Mul16(V::Alpha16(m16), weight));
-        return V::Add16(V::Shr8(V::Mul16(m16, w16)),
-                        V::Shr8(V::Mul16(t16, V::Sub16(V::Splat16(255), w16))));
+    // One half of the pixels, bytes times 256 in 16-bit lanes: m x w >> 8 plus
+    // t x (255 - w) >> 8, which stays below 255, with w = alpha x weight >> 8.
+    Vec Half(Vec mUp, Vec tUp) const {
+        const Vec w16 = Scale16<V>(V::Alpha16(mUp), weight);
+        return V::Add16(Scale16<V>(mUp, w16), Scale16<V>(tUp, V::Sub16(V::Splat16(255), w16)));
     }
     bool operator()(const uint8_t* s, const uint8_t* d, Vec* out) const {
         const Vec top = V::Splat(0xff000000u);
         const Vec mv = V::Load(s), tv = V::Load(d);
         const Vec mixed =
-            V::Pack16(Half(V::Low16(mv), V::Low16(tv)), Half(V::High16(mv), V::High16(tv)));
+            V::Pack16(Half(V::Low16Up(mv), V::Low16Up(tv)), Half(V::High16Up(mv), V::High16Up(tv)));
         *out = V::Select(top, tv, mixed);
         return true;
     }

@@ -28,6 +28,9 @@ struct Sse2 {
     static Vec Select(Vec m, Vec a, Vec b) { return _mm_or_si128(m & a, _mm_andnot_si128(m, b)); }
     static Vec Low16(Vec v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
     static Vec High16(Vec v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+    static Vec Low16Up(Vec v) { return _mm_unpacklo_epi8(_mm_setzero_si128(), v); }
+    static Vec High16Up(Vec v) { return _mm_unpackhi_epi8(_mm_setzero_si128(), v); }
+    static Vec MulHigh16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
     static Vec Pack16(Vec lo, Vec hi) { return _mm_packus_epi16(lo, hi); }
     static Vec Mul16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
     static Vec Add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }

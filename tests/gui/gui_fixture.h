@@ -36,15 +36,19 @@
 // in place uses the winner's).
 inline std::filesystem::path StandInDataFolder() {
     namespace fs = std::filesystem;
-    const std::string_view text = BuiltInManifestText();
-    const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
-    const fs::path folder = root / ("gui-" + std::to_string(std::hash<std::string_view>{}(text)));
-    if (fs::exists(folder)) return folder;
-
     const char* wanted[] = {"\\frame\\",     "\\fonts\\font.png", "\\sounds\\",  "helpframe",
-                            "\\buttons\\",   "mainmenu",          "duel\\dot_",  "duelhelp",
-                            "cursor_anim",   "wand_cursor",       "pframe",      "navscreen\\t",
-                            "navscreen\\pv", "score_font",        "voice\\fx1.", "particles"};
+                            "\\buttons\\",   "mainmenu",          "duel\\dot_",  "duel\\ic_",
+                            "duel\\white",   "duel\\black",       "duelhelp",    "cursor_anim",
+                            "wand_cursor",   "pframe",            "navscreen\\t", "navscreen\\pv",
+                            "score_font",    "voice\\fx1.",       "particles"};
+    // The folder is named after the manifest and the wanted list, so a longer list builds
+    // a new one.
+    std::string key(BuiltInManifestText());
+    for (const char* w : wanted) key += std::string("\n") + w;
+    const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
+    const fs::path folder = root / ("gui-" + std::to_string(std::hash<std::string>{}(key)));
+    if (fs::exists(folder)) return folder;
+    const std::string_view text = BuiltInManifestText();
     Manifest all = ParseManifest(text);
     Manifest some;
     for (const ManifestEntry& e : all.entries) {

@@ -156,7 +156,7 @@ TEST(FontStrips, AreWellFormedAndFitTheirPlaces) {
         double minAdvance, maxAdvance;
     };
     const Want wants[] = {
-        {"font", 17, 5, 12}, {"bubble", 19, 5, 12}, {"score", 30, 10, 17}, {"kara", 30, 8, 20}};
+        {"font", 17, 5, 12}, {"bubble", 19, 5, 12}, {"score", 30, 10, 17}, {"kara", 21, 6, 14}};
     for (const Want& want : wants) {
         std::string error;
         const Picture strip = CutFontStrip(FontStyleFor(want.name), &error);

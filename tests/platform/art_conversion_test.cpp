@@ -130,7 +130,7 @@ TEST_F(ArtConversion, FirstStartConvertsEverythingThenWritesTheFlag) {
     EXPECT_EQ(g_log.totalRange, kArtConversionCount);
     ASSERT_EQ(g_log.texts.size(), static_cast<size_t>(kArtConversionCount));
     EXPECT_EQ(g_log.texts[5], ArtSourcePath(5));
-    EXPECT_EQ(g_log.totals.back(), kArtConversionCount - 1);
+    EXPECT_EQ(g_log.totals.back(), kArtConversionCount);  // the bar ends full
     for (int i = 0; i < kArtConversionCount; ++i) ASSERT_TRUE(OutputExists(i)) << ArtOutputPath(i);
     // A scrambled 24-bit BMP of the decoded picture.
     std::vector<unsigned char> bmp = ReadFileBytes(Disk(ArtOutputPath(1)));

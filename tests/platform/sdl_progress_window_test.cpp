@@ -50,10 +50,37 @@ TEST(SdlProgressWindow, DrawsItsBarsAndEndsWithoutAQuit) {
             SDL_GetRGB(v, s->format, &r, &g, &b);
             return (r << 16) | (g << 8) | b;
         };
-        // total bar (y 29..44) half full, file bar (y 64..79) full
-        EXPECT_EQ(pixel(12, 36), 0x3a7a3a);
-        EXPECT_EQ(pixel(380, 36), 0xe0e0e0);
-        EXPECT_EQ(pixel(380, 71), 0x3a7a3a);
+        // What a person sees: each bar stands out from the window's face, its filled part
+        // differs from its empty part and is as long as the position says, and the file's
+        // name is written below the bars.
+        const int face = pixel(2, 36);
+        auto bar = [&](int y, int* filled) {
+            int first = -1, last = -1;
+            for (int x = 0; x < s->w; ++x)
+                if (pixel(x, y) != face) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            if (first < 0 || last - first < 20) return 0;
+            const int fill = pixel(first + 2, y), empty = pixel(last - 2, y);
+            int run = 0;
+            for (int x = first + 2; x <= last - 2 && pixel(x, y) == fill; ++x) ++run;
+            *filled = fill == empty ? -1 : run;
+            return last - first - 3;
+        };
+        int totalFilled = 0, fileFilled = 0;
+        const int totalWidth = bar(36, &totalFilled);
+        ASSERT_GT(totalWidth, 100) << "the total bar is visible";
+        EXPECT_NEAR(totalFilled, totalWidth / 2, 4) << "half the files done";
+        // A full bar has one colour from end to end.
+        const int fileWidth = bar(71, &fileFilled);
+        ASSERT_GT(fileWidth, 100) << "the file bar is visible";
+        EXPECT_EQ(fileFilled, -1) << "the file bar is full";
+        EXPECT_NE(pixel(12, 71), pixel(s->w - 12, 36)) << "a full bar looks unlike an empty part";
+        int written = 0;
+        for (int y = 82; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) written += pixel(x, y) != face;
+        EXPECT_GT(written, 40) << "the file's name is written";
         // the user closes it
         SDL_Event close{};
         close.type = SDL_WINDOWEVENT;
@@ -103,26 +130,35 @@ TEST(SdlProgressWindow, PacesItsPresentsAndShowsTheLastState) {
         window->SetTotalRange(10);
         window->SetFileRange(100);
         // Let the window be mapped and exposed; an exposure is drawn and presented at once.
-        for (int i = 0; i < 100 && shown(12, 36) != 0xe0e0e0; ++i) {
+        // An empty bar shows one colour along its length, unlike the window's face.
+        auto exposed = [&] {
+            const uint32_t left = shown(12, 36);
+            return left != 0xffffffffu && left == shown(380, 36) && left != shown(2, 36);
+        };
+        for (int i = 0; i < 100 && !exposed(); ++i) {
             window->Pump();
             SDL_Delay(10);
         }
-        ASSERT_EQ(shown(12, 71), 0xe0e0e0u);
+        ASSERT_TRUE(exposed());
+        const uint32_t empty = shown(12, 71);
+        ASSERT_EQ(shown(380, 71), empty);
 
         clock.clock().Advance(100);
         window->SetFile(1);  // presented: the interval has passed
         for (int row = 2; row <= 100; ++row) window->SetFile(row);
         window->SetTotal(5);
         window->SetText("input\\frame\\qmark.jp2");
-        EXPECT_EQ(shown(12, 71), 0x3a7a3au);
-        EXPECT_EQ(shown(380, 71), 0xe0e0e0u) << "presented again within the interval";
-        EXPECT_EQ(shown(12, 36), 0xe0e0e0u);
+        EXPECT_NE(shown(12, 71), empty);
+        EXPECT_EQ(shown(380, 71), empty) << "presented again within the interval";
+        EXPECT_EQ(shown(12, 36), empty);
 
         clock.clock().Advance(40);
         EXPECT_TRUE(window->Pump());
-        EXPECT_EQ(shown(380, 71), 0x3a7a3au);
-        EXPECT_EQ(shown(12, 36), 0x3a7a3au);
-        EXPECT_EQ(shown(380, 36), 0xe0e0e0u);
+        const uint32_t filled = shown(12, 71);
+        EXPECT_NE(filled, empty);
+        EXPECT_EQ(shown(380, 71), filled) << "the last state once the interval has passed";
+        EXPECT_EQ(shown(12, 36), filled);
+        EXPECT_EQ(shown(380, 36), empty);
     }
     XCloseDisplay(x);
     SDL_Quit();

@@ -39,7 +39,7 @@ FontStyle FontStyleFor(const std::string& name) {
     } else if (name == "score") {
         style = {"DejaVuSans-Bold.ttf", 20, 0.98, 0.86, 0.52, true};
     } else if (name == "kara") {
-        style = {"DejaVuSerif-Bold.ttf", 21, 1, 1, 1, true};
+        style = {"DejaVuSansCondensed-Bold.ttf", 15, 1, 1, 1, true};
     } else {
         // Dialog text lines stand a font height apart: at 17 rows the profile dialogs' name
         // field ends where their line 4 starts, so the face's 16 rows get one more.

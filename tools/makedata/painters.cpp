@@ -361,9 +361,91 @@ void PaintMenuItem(const Frame& f) {
     Text(cr, parts[0], f.w / 2, f.h / 2, f.h * 0.5, kCream, true, f.w - 30);
 }
 
+// The journey's dots and the small dots between them, as the map screen places them.
+constexpr int kMapDots[42][2] = {
+    {124, 288}, {147, 311}, {146, 341}, {143, 375}, {156, 404}, {176, 428}, {202, 451},
+    {236, 452}, {270, 445}, {296, 432}, {317, 407}, {307, 381}, {287, 360}, {300, 337},
+    {334, 338}, {371, 341}, {407, 343}, {438, 333}, {442, 305}, {426, 283}, {401, 266},
+    {372, 251}, {362, 226}, {383, 207}, {416, 200}, {453, 197}, {488, 200}, {525, 203},
+    {548, 228}, {575, 244}, {604, 252}, {624, 271}, {626, 299}, {640, 325}, {665, 334},
+    {690, 336}, {719, 335}, {741, 324}, {746, 304}, {738, 283}, {743, 266}, {761, 259},
+};
+constexpr int kMapConnectors[41][2] = {
+    {140, 300}, {154, 328}, {143, 359}, {149, 393}, {167, 419}, {190, 443}, {222, 455},
+    {257, 453}, {287, 442}, {311, 424}, {317, 396}, {298, 374}, {293, 350}, {320, 340},
+    {356, 342}, {393, 345}, {426, 341}, {445, 322}, {437, 296}, {415, 277}, {389, 263},
+    {367, 241}, {373, 217}, {402, 205}, {437, 201}, {476, 201}, {510, 204}, {538, 218},
+    {563, 239}, {594, 250}, {618, 263}, {627, 287}, {634, 316}, {654, 333}, {680, 339},
+    {708, 339}, {733, 332}, {747, 316}, {744, 296}, {742, 277}, {754, 264},
+};
+
+// The parchment of the map area, (9, 31) 782 x 463 of the screen; the study picture, drawn
+// there, paints the same ground in its own coordinates.
+void MapGround(cairo_t* cr, double dx = 0, double dy = 0) {
+    RoundedRect(cr, 9 - dx, 31 - dy, 782, 463, 14);
+    VerticalGradient(cr, 31 - dy, 494 - dy, Mix(kParchment, kLilac, 0.15), kParchment);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kDeepGold);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+}
+
+// The study, in its own coordinates (it is drawn at (9, 31)): dark boards behind the white
+// texts and the description panel, a frame round the portrait, shelves under the items and
+// a trophy cabinet. The band the stage banner crosses (its rows 453 to 462) stays as plain
+// as the map's.
+void PaintStudy(const Frame& f) {
+    cairo_t* cr = f.cr;
+    constexpr double dx = 9, dy = 31;
+    MapGround(cr, dx, dy);
+    auto board = [cr](double x, double y, double w, double h) {
+        RoundedRect(cr, x - dx, y - dy, w, h, 8);
+        SetColour(cr, kNight, 0.88);
+        cairo_fill_preserve(cr);
+        SetColour(cr, kDeepGold);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    };
+    Text(cr, "Study", 200 - dx, 48 - dy, 26, kInk, true, 0, true, false);
+    board(30, 200, 340, 254);  // rank, name, title, statistics
+    board(400, 32, 386, 96);   // the trophy cabinet
+    board(145, 60, 84, 90);    // round the portrait
+    RoundedRect(cr, 155 - dx - 3, 69 - dy - 3, 70, 78, 4);
+    SetColour(cr, kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    // Shelves: a board under every row of items.
+    static const double kShelfY[6] = {384, 346, 305, 266, 226, 186};
+    RoundedRect(cr, 416 - dx, 146 - dy, 370, 242, 10);
+    SetColour(cr, Mix(kInk, kNight, 0.3), 0.55);
+    cairo_fill(cr);
+    for (double y : kShelfY) {
+        cairo_rectangle(cr, 418 - dx, y - dy, 366, 4);
+        SetColour(cr, kDeepGold);
+        cairo_fill(cr);
+    }
+    board(416, 389, 363, 83);  // the description panel
+}
+
+// A label of a map button, opaque on the button's own ground: it lies at (33, 7) of the
+// 140 x 42 face and covers the face's caption.
+void PaintMapLabel(const Frame& f) {
+    VerticalGradient(f.cr, -7, 35, kViolet, kNight);
+    cairo_paint(f.cr);
+    Text(f.cr, f.label, f.w / 2, f.h / 2, 13, kGold, true, f.w - 8);
+}
+
+// The mark of difficulty 2 or 3: opaque, on the panel's ground at (84, 38) of the panel.
+void PaintDiffMark(const Frame& f) {
+    VerticalGradient(f.cr, -38, 36, kViolet, kNight);
+    cairo_paint(f.cr);
+    Text(f.cr, f.label, f.w / 2, f.h / 2, 18, kCream, true, f.w - 4);
+}
+
 // Backdrop of a whole screen, with the fixed places the game draws into marked out.
 void PaintScreen(const Frame& f) {
     cairo_t* cr = f.cr;
+    if (f.label == "pview") return PaintStudy(f);
     VerticalGradient(cr, 0, f.h, Mix(kNight, kViolet, 0.6), kNight);
     cairo_paint(cr);
     for (int i = 0; i < 60; ++i) {  // a scatter of faint stars, placed by formula
@@ -406,63 +488,63 @@ void PaintScreen(const Frame& f) {
         SetColour(cr, kViolet, 0.6);
         cairo_fill(cr);
         Plate(cr, 540, 470, 240, 120, 16, kViolet, kNight);  // spell book corner
-    } else if (which == "navscreen" || which == "pview") {
-        RoundedRect(cr, 9, 31, 782, 463, 14);
-        VerticalGradient(cr, 31, 494, Mix(kParchment, kLilac, 0.15), kParchment);
-        cairo_fill_preserve(cr);
-        SetColour(cr, kDeepGold);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
-        if (which == "navscreen") {
-            // The journey: six lands along a winding road.
-            static const char* kLands[] = {"Meadows", "Sea Shore", "Hills",
-                                           "Desert",  "Jungle",    "Underworld"};
-            cairo_move_to(cr, 60, 430);
-            cairo_curve_to(cr, 200, 300, 300, 460, 400, 300);
-            cairo_curve_to(cr, 480, 170, 620, 330, 740, 90);
-            SetColour(cr, kInk, 0.6);
-            cairo_set_line_width(cr, 6);
-            cairo_set_dash(cr, (const double[]){14, 10}, 2, 0);
-            cairo_stroke(cr);
-            cairo_set_dash(cr, nullptr, 0, 0);
-            for (int i = 0; i < 6; ++i) {
-                const double x = 90 + i * 125, y = 420 - i * 60;
-                cairo_arc(cr, x, y, 34, 0, 2 * M_PI);
-                SetColour(cr, Hue(120 - i * 40, 0.5, 0.8), 0.6);
-                cairo_fill(cr);
-                Text(cr, kLands[i], x, y + 46, 14, kInk, true, 120, true, false);
-            }
-            Plate(cr, 320, 515, 166, 75, 30);
-            Text(cr, "Play", 403, 552, 30, kGold);
-            for (int x : {175, 492, 635}) Plate(cr, x, 535, 140, 42, 16);
-            Plate(cr, 24, 508, 130, 74, 14);
-            Text(cr, "Difficulty", 89, 530, 14, kGold);
-            Text(cr, "I", 89, 558, 22, kCream);
-        } else {
-            // The study: shelves for the 39 components and places for ten trophies.
-            for (int row = 0; row < 6; ++row) {
-                const double y = 500 - 31 - row * 41 - 140;
-                cairo_rectangle(cr, 410, y + 40, 370, 6);
-                SetColour(cr, kDeepGold);
+    } else if (which == "navscreen") {
+        MapGround(cr);
+        // Each stage's land round its seven dots, then the road through every dot.
+        static const double kLandHues[6] = {100, 185, 215, 40, 135, 355};
+        for (int stage = 0; stage < 6; ++stage) {
+            cairo_push_group(cr);
+            for (int k = 0; k < 7; ++k) {
+                const int* d = kMapDots[stage * 7 + k];
+                cairo_arc(cr, d[0] + 3.5, d[1] + 3.5, 21, 0, 2 * M_PI);
+                SetColour(cr, Hue(kLandHues[stage], 0.55, 0.75));
                 cairo_fill(cr);
             }
-            cairo_rectangle(cr, 370, 0, 412, 100);
-            SetColour(cr, kViolet, 0.25);
-            cairo_fill(cr);
-            Text(cr, "Study", 200, 44, 28, kInk, true, 0, true, false);
-            RoundedRect(cr, 140, 50, 110, 110, 12);
-            SetColour(cr, kViolet, 0.4);
-            cairo_fill(cr);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, 0.45);
         }
+        for (int k = 0; k < 42; ++k) {
+            const double x = kMapDots[k][0] + 3.5, y = kMapDots[k][1] + 3.5;
+            if (k == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+            if (k < 41) cairo_line_to(cr, kMapConnectors[k][0] + 1.5, kMapConnectors[k][1] + 1.5);
+        }
+        SetColour(cr, kInk, 0.55);
+        cairo_set_line_width(cr, 3);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        Plate(cr, 320, 515, 166, 75, 30);
+        Text(cr, "Play", 403, 552, 30, kGold);
+        for (int x : {175, 492, 635}) Plate(cr, x, 535, 140, 42, 16);
+        Plate(cr, 24, 508, 130, 74, 14);
+        // The marks of difficulties 2 and 3 cover the "I" at (108, 546).
+        Text(cr, "Difficulty", 89, 525, 14, kGold);
+        Text(cr, "I", 127, 560, 18, kCream);
     } else if (which == "partner") {
         Text(cr, "Brightfen", 400, 280, 48, kGold);
         Text(cr, "presents", 400, 340, 22, kLilac, false);
     }
 }
 
+// The backdrop's sky as it lies under a picture drawn opaque at (x, y) of the screen.
+void PaintSkyUnder(cairo_t* cr, double x, double y) {
+    cairo_save(cr);
+    cairo_translate(cr, -x, -y);
+    VerticalGradient(cr, 0, 600, Mix(kNight, kViolet, 0.6), kNight);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 void PaintStaff(const Frame& f) {
     cairo_t* cr = f.cr;
     const bool open = f.label == "2";
+    // Drawn opaque at (614, 334) over the staff place of the game screen.
+    PaintSkyUnder(cr, 614, 334);
+    RoundedRect(cr, 606 - 614, 326 - 334, 127, 129, 20);
+    SetColour(cr, kViolet, 0.6);
+    cairo_fill(cr);
     cairo_move_to(cr, 20, f.h - 8);
     cairo_line_to(cr, f.w - 30, 30);
     SetColour(cr, Hue(30, 0.6, 0.5));
@@ -480,6 +562,7 @@ void PaintStaff(const Frame& f) {
 void PaintCollect(const Frame& f) {
     cairo_t* cr = f.cr;
     const bool active = !f.label.empty();
+    PaintSkyUnder(cr, 617, 167);  // drawn opaque at (617, 167)
     cairo_arc(cr, f.w / 2, f.h / 2, f.w / 2 - 3, 0, 2 * M_PI);
     RadialGlow(cr, f.w / 2, f.h / 2 - 8, f.w / 2, active ? kGold : kLilac, 1.0, 0.6);
     cairo_fill_preserve(cr);
@@ -998,18 +1081,17 @@ void PaintBanner(const Frame& f) {
 
 void PaintMapButton(const Frame& f) {
     Plate(f.cr, 1, 1, f.w - 2, f.h - 2, 16);
-    Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.45, kGold, true, f.w - 20);
+    // Inside x 37 to 102 and y 8 to 30, where every label covers it.
+    Text(f.cr, f.label, 69.5, 19, 13, kGold, true, 60);
 }
 
 void PaintDiffPanel(const Frame& f) {
     cairo_t* cr = f.cr;
     if (f.label.empty()) {
-        RoundedRect(cr, 2, 2, f.w - 4, f.h - 4, 14);
-        SetColour(cr, kGold, 0.35);
-        cairo_fill_preserve(cr);
-        SetColour(cr, kGold);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        // The lit panel, with its texts where the map's panel has them.
+        Plate(cr, 1, 1, f.w - 2, f.h - 2, 14, Mix(kViolet, kGold, 0.35), kViolet);
+        Text(cr, "Difficulty", 65, 17, 14, kCream);
+        Text(cr, "I", 103, 52, 18, kCream);
         return;
     }
     Plate(cr, 1, 1, f.w - 2, f.h - 2, 14);
@@ -1030,15 +1112,19 @@ void PaintPlayButton(const Frame& f) {
 
 void PaintMapIcon(const Frame& f) {
     cairo_t* cr = f.cr;
-    cairo_move_to(cr, f.w / 2, f.h - 1);
-    cairo_curve_to(cr, 0, f.h * 0.5, 2, 2, f.w / 2, 2);
-    cairo_curve_to(cr, f.w - 2, 2, f.w, f.h * 0.5, f.w / 2, f.h - 1);
+    // A pin whose point, at (13, 33), stands over the dot's centre.
+    const double tipX = 13, tipY = 33, cx = 18, cy = 13, r = 11;
+    cairo_move_to(cr, tipX, tipY);
+    cairo_curve_to(cr, cx - r - 2, cy + r, cx - r, cy - r * 0.2, cx - r, cy);
+    cairo_arc(cr, cx, cy, r, M_PI, 2 * M_PI);
+    cairo_curve_to(cr, cx + r, cy + r * 0.8, tipX + 6, tipY - 8, tipX, tipY);
+    cairo_close_path(cr);
     SetColour(cr, Hue(0, 0.8, 0.9));
     cairo_fill_preserve(cr);
     SetColour(cr, kGold);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    cairo_arc(cr, f.w / 2, f.h * 0.35, f.w * 0.18, 0, 2 * M_PI);
+    cairo_arc(cr, cx, cy, r * 0.4, 0, 2 * M_PI);
     SetColour(cr, kCream);
     cairo_fill(cr);
 }
@@ -1140,21 +1226,250 @@ void ImpBody(cairo_t* cr, double cx, double top, double scale, const std::string
     cairo_restore(cr);
 }
 
+// The helper imp's figure in the body sheet's own coordinates (169 x 300). Every part frame
+// and pose is this figure with one thing changed, cut at the rectangle the game lays that
+// frame over, so a frame drawn over the restored sheet matches it at every edge.
+struct ImpLook {
+    int eyeLeft = 0, eyeRight = 0;  // 0 open, 1 closed, 2 squint, 3 wide
+    int mouth = 0;                  // 0 smile, 1 open, 2 scared, 3 grin
+    bool earLeftUp = false, earRightUp = false;
+    int lookAside = 0;  // features shifted: -1 left (turned), 1 right, -2 far left
+    bool handUp = false, footUp = false;
+    bool armsUp = false, waving = false;
+};
+
+void ImpEye(cairo_t* cr, double cx, double cy, int state, double shift) {
+    if (state == 1 || state == 2) {
+        cairo_move_to(cr, cx - 9, cy + (state == 2 ? 0 : 1));
+        cairo_line_to(cr, cx + 9, cy + (state == 2 ? 0 : 1));
+        SetColour(cr, kNight);
+        cairo_set_line_width(cr, state == 2 ? 2 : 2.5);
+        cairo_stroke(cr);
+        return;
+    }
+    const double r = state == 3 ? 9.5 : 8.5;
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    SetColour(cr, kCream);
+    cairo_fill(cr);
+    cairo_arc(cr, cx + shift * 3, cy + 1, state == 3 ? 2.5 : 4, 0, 2 * M_PI);
+    SetColour(cr, kNight);
+    cairo_fill(cr);
+}
+
+void ImpFigure(cairo_t* cr, const ImpLook& look) {
+    const Rgb skin = Hue(280, 0.45, 0.7);
+    const Rgb robe = Hue(140, 0.5, 0.45);
+    // robe, feet and the resting arm
+    cairo_move_to(cr, 34, 292);
+    cairo_curve_to(cr, 30, 200, 44, 158, 66, 158);
+    cairo_curve_to(cr, 90, 158, 104, 200, 100, 292);
+    cairo_close_path(cr);
+    SetColour(cr, robe);
+    cairo_fill(cr);
+    // left foot, inside (24..74, 246..300)
+    cairo_save(cr);
+    if (look.footUp) {
+        cairo_translate(cr, 49, 288);
+        cairo_rotate(cr, -0.35);
+        cairo_translate(cr, -49, -288);
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, 46, 288, 16, M_PI, 2 * M_PI);
+    cairo_line_to(cr, 62, 296);
+    cairo_line_to(cr, 30, 296);
+    cairo_close_path(cr);
+    SetColour(cr, Hue(30, 0.5, 0.45));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, 86, 288, 14, M_PI, 2 * M_PI);
+    cairo_line_to(cr, 100, 296);
+    cairo_line_to(cr, 72, 296);
+    cairo_close_path(cr);
+    SetColour(cr, Hue(30, 0.5, 0.45));
+    cairo_fill(cr);
+    // right arm and hand: at rest the hand hangs inside (114..150, 242..285)
+    if (look.armsUp) {
+        for (int s = -1; s <= 1; s += 2) {
+            cairo_move_to(cr, 66 + s * 26, 190);
+            cairo_line_to(cr, 66 + s * 58, 150);
+            SetColour(cr, robe);
+            cairo_set_line_width(cr, 12);
+            cairo_stroke(cr);
+            cairo_arc(cr, 66 + s * 62, 144, 9, 0, 2 * M_PI);
+            SetColour(cr, skin);
+            cairo_fill(cr);
+        }
+    } else if (!look.waving) {
+        cairo_move_to(cr, 96, 190);
+        cairo_line_to(cr, 124, look.handUp ? 240 : 252);
+        SetColour(cr, robe);
+        cairo_set_line_width(cr, 12);
+        cairo_stroke(cr);
+        if (look.handUp) {
+            cairo_arc(cr, 130, 262, 10, 0, 2 * M_PI);
+            SetColour(cr, skin);
+            cairo_fill(cr);
+            cairo_rectangle(cr, 126, 245, 7, 16);  // thumb up
+            cairo_fill(cr);
+        } else {
+            cairo_arc(cr, 128, 262, 10, 0, 2 * M_PI);
+            SetColour(cr, skin);
+            cairo_fill(cr);
+        }
+    }
+    if (look.waving) {
+        // the greeting arm bent at the shoulder; the raised hand goes on from its end
+        cairo_move_to(cr, 96, 190);
+        cairo_line_to(cr, 116, 172);
+        SetColour(cr, robe);
+        cairo_set_line_width(cr, 12);
+        cairo_stroke(cr);
+        cairo_arc(cr, 119, 168, 8, 0, 2 * M_PI);
+        SetColour(cr, skin);
+        cairo_fill(cr);
+    }
+    // ears, left inside (13..65, 38..96) and right inside (65..118, 38..96)
+    for (int s = -1; s <= 1; s += 2) {
+        const bool up = s < 0 ? look.earLeftUp : look.earRightUp;
+        const double base = 66 + s * 8;
+        cairo_move_to(cr, base, 74);
+        cairo_line_to(cr, 66 + s * 48, up ? 40 : 58);
+        cairo_line_to(cr, 66 + s * 20, 94);
+        cairo_close_path(cr);
+        SetColour(cr, skin);
+        cairo_fill(cr);
+        cairo_move_to(cr, base + s * 4, 78);
+        cairo_line_to(cr, 66 + s * 42, up ? 46 : 62);
+        cairo_line_to(cr, 66 + s * 20, 88);
+        cairo_close_path(cr);
+        SetColour(cr, Hue(330, 0.45, 0.8));
+        cairo_fill(cr);
+    }
+    // head
+    cairo_arc(cr, 66, 116, 42, 0, 2 * M_PI);
+    SetColour(cr, skin);
+    cairo_fill(cr);
+    // hat
+    const double tilt = look.lookAside * 5;
+    cairo_move_to(cr, 26 + tilt, 82);
+    cairo_line_to(cr, 62 + tilt * 2, 4);
+    cairo_line_to(cr, 106 + tilt, 82);
+    cairo_close_path(cr);
+    SetColour(cr, kViolet);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    Star(cr, 64 + tilt * 1.5, 52, 9, 4, 5, 0);
+    SetColour(cr, kGold);
+    cairo_fill(cr);
+    // eyes at (53, 111) and (93, 111), the mouth at (73, 140)
+    const double shift = look.lookAside;
+    if (look.eyeLeft == 2 && look.eyeRight == 2) {
+        for (int s = -1; s <= 1; s += 2) {
+            const double cx = 73 + s * 20;
+            cairo_move_to(cr, cx - 8, 109 + s * 0);
+            cairo_line_to(cr, cx + 2 * s, 113);
+            cairo_line_to(cr, cx + 8, 109);
+            SetColour(cr, kNight);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }
+    } else {
+        ImpEye(cr, 53 + shift * 3, 111, look.eyeLeft, shift);
+        ImpEye(cr, 93 + shift * 3, 111, look.eyeRight, shift);
+    }
+    const double mx = 73 + shift * 3;
+    switch (look.mouth) {
+        case 1:
+            cairo_save(cr);
+            cairo_translate(cr, mx, 140);
+            cairo_scale(cr, 1.6, 1);
+            cairo_arc(cr, 0, 0, 7, 0, 2 * M_PI);
+            cairo_restore(cr);
+            SetColour(cr, kNight);
+            cairo_fill(cr);
+            break;
+        case 2:
+            cairo_arc(cr, mx, 141, 6, 0, 2 * M_PI);
+            SetColour(cr, kNight);
+            cairo_fill(cr);
+            break;
+        case 3:
+            cairo_arc(cr, mx, 134, 13, 0.15, M_PI - 0.15);
+            cairo_close_path(cr);
+            SetColour(cr, kNight);
+            cairo_fill(cr);
+            break;
+        default:
+            cairo_arc(cr, mx, 132, 12, 0.5, M_PI - 0.5);
+            SetColour(cr, kNight);
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            break;
+    }
+}
+
+// Where each frame of the imp lies on the body sheet, and what it changes.
+struct ImpFrameCut {
+    const char* name;
+    double x, y;
+    ImpLook look;
+};
+
+const ImpFrameCut* FindImpFrameCut(const std::string& name) {
+    static const ImpFrameCut kCuts[] = {
+        {"basic", 0, 0, {}},
+        {"hand", 114, 242, {.handUp = true}},
+        {"tup", 24, 246, {.footUp = true}},
+        {"turn", 0, 1, {.lookAside = -2}},
+        {"swing1", 0, 0, {.earLeftUp = true, .lookAside = -1}},
+        {"swing2", 0, 0, {.earRightUp = true, .lookAside = 1}},
+        {"scared_face", 35, 89, {.eyeLeft = 3, .eyeRight = 3, .mouth = 2}},
+        {"ear1", 13, 38, {.earLeftUp = true}},
+        {"ear2", 65, 38, {.earRightUp = true}},
+        {"blink1", 79, 101, {.eyeRight = 1}},
+        {"blink2", 39, 101, {.eyeLeft = 1}},
+        {"talk", 50, 132, {.mouth = 1}},
+        {"zez", 51, 108, {.eyeLeft = 2, .eyeRight = 2}},
+        {"scared", 0, 0, {.eyeLeft = 3, .eyeRight = 3, .mouth = 2}},
+        {"joy", 0, -6, {.mouth = 3, .armsUp = true}},
+        {"g_joy", 0, -3, {.eyeLeft = 2, .eyeRight = 2, .mouth = 3, .armsUp = true}},
+        {"hello", 0, 5, {.mouth = 3, .waving = true}},
+        {"hello_hand", 125, 111, {.mouth = 3, .waving = true}},
+    };
+    for (const ImpFrameCut& c : kCuts) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
+}
+
 void PaintImp(const Frame& f) {
     cairo_t* cr = f.cr;
     const std::string& part = f.label;
-    const Rgb skin = Hue(280, 0.45, 0.7);
-    if (part == "basic" || part == "scared" || part == "joy" || part == "g_joy" ||
-        part == "hello" || part == "turn" || part == "swing1" || part == "swing2") {
-        const double scale = std::min(f.w / 170.0, f.h / 300.0);
-        ImpBody(cr, f.w / 2, (f.h - 300 * scale) + 30 * scale, scale * 0.9, part);
-        if (part == "swing1" || part == "swing2" || part == "turn") {
-            cairo_move_to(cr, f.w * (part == "swing2" ? 0.8 : 0.2), f.h * 0.1);
-            cairo_line_to(cr, f.w / 2, f.h * 0.9);
-            SetColour(cr, kGold);
-            cairo_set_line_width(cr, 5);
+    if (const ImpFrameCut* cut = FindImpFrameCut(part)) {
+        cairo_save(cr);
+        cairo_translate(cr, -cut->x, -cut->y);
+        if (part == "hello_hand") {
+            // only the raised forearm: the hello picture under it holds the rest
+            const Rgb robe = Hue(140, 0.5, 0.45);
+            cairo_move_to(cr, 116, 172);
+            cairo_line_to(cr, 150, 140);
+            SetColour(cr, robe);
+            cairo_set_line_width(cr, 12);
             cairo_stroke(cr);
+            cairo_arc(cr, 156, 132, 11, 0, 2 * M_PI);
+            SetColour(cr, Hue(280, 0.45, 0.7));
+            cairo_fill(cr);
+            for (int k = 0; k < 4; ++k) {
+                cairo_rectangle(cr, 147 + k * 6, 112, 4, 16);
+                cairo_fill(cr);
+            }
+        } else {
+            ImpFigure(cr, cut->look);
         }
+        cairo_restore(cr);
         return;
     }
     if (part == "quest") {
@@ -1167,50 +1482,6 @@ void PaintImp(const Frame& f) {
         VerticalGradient(cr, 0, f.h, kGold, kCream, 0.9);
         cairo_fill(cr);
         return;
-    }
-    if (part == "zez" || part == "talk") {
-        cairo_arc(cr, f.w / 2, f.h / 2, f.w / 2 - 2, 0, M_PI);
-        SetColour(cr, kNight);
-        cairo_fill(cr);
-        return;
-    }
-    if (part == "blink1" || part == "blink2") {
-        cairo_rectangle(cr, 0, 0, f.w, f.h);
-        SetColour(cr, skin);
-        cairo_fill(cr);
-        cairo_move_to(cr, 3, f.h / 2);
-        cairo_line_to(cr, f.w - 3, f.h / 2 + (part == "blink2" ? 2 : 0));
-        SetColour(cr, kNight);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-        return;
-    }
-    if (part == "ear1" || part == "ear2") {
-        cairo_move_to(cr, part == "ear1" ? f.w - 2 : 2, f.h - 2);
-        cairo_line_to(cr, part == "ear1" ? 2 : f.w - 2, 4);
-        cairo_line_to(cr, f.w / 2, f.h - 2);
-        cairo_close_path(cr);
-        SetColour(cr, skin);
-        cairo_fill(cr);
-        return;
-    }
-    // hands, faces and small parts: a skin-coloured blob with a hint of the part
-    cairo_arc(cr, f.w / 2, f.h / 2, std::min(f.w, f.h) / 2 - 1, 0, 2 * M_PI);
-    SetColour(cr, skin);
-    cairo_fill(cr);
-    if (part == "scared_face") {
-        for (int s = -1; s <= 1; s += 2) {
-            cairo_arc(cr, f.w / 2 + s * 12, f.h * 0.42, 7, 0, 2 * M_PI);
-            SetColour(cr, kCream);
-            cairo_fill(cr);
-        }
-        cairo_arc(cr, f.w / 2, f.h * 0.72, 6, 0, 2 * M_PI);
-        SetColour(cr, kNight);
-        cairo_fill(cr);
-    } else if (part == "tup" || part == "hand" || part == "hello_hand") {
-        cairo_rectangle(cr, f.w / 2 - 4, 2, 8, f.h / 2);
-        SetColour(cr, skin);
-        cairo_fill(cr);
     }
 }
 
@@ -1248,6 +1519,14 @@ void PaintBorder(const Frame& f) {
         Star(cr, x, f.h / 2 + (up ? -4 : 4), 7, 3, 5, 0);
         SetColour(cr, kGold, 0.7);
         cairo_fill(cr);
+    }
+    if (!up) {
+        // The skip button at rest; "skip_hi" is its lit look over the same place.
+        cairo_save(cr);
+        cairo_translate(cr, 615, 15);
+        Plate(cr, 1, 1, 175, 39, 19, kNight, kViolet);
+        Text(cr, "Skip", 88.5, 20.5, 41 * 0.42, kLilac, true, 177 - 41 * 0.6);
+        cairo_restore(cr);
     }
 }
 
@@ -1402,11 +1681,13 @@ void PaintQMark(const Frame& f) {
 }
 
 void PaintBubble(const Frame& f) {
+    // The body holds four lines of text and the button row under them (to about y 590 on
+    // the screen); the tail rises up-left towards the imp's mouth.
     cairo_t* cr = f.cr;
-    RoundedRect(cr, 3, 3, f.w - 6, f.h - 30, 24);
-    cairo_move_to(cr, 40, f.h - 28);
-    cairo_line_to(cr, 22, f.h - 3);
-    cairo_line_to(cr, 70, f.h - 28);
+    RoundedRect(cr, 3, 14, f.w - 6, f.h - 17, 22);
+    cairo_move_to(cr, 34, 16);
+    cairo_line_to(cr, 14, 2);
+    cairo_line_to(cr, 62, 16);
     SetColour(cr, kCream);
     cairo_fill_preserve(cr);
     SetColour(cr, kDeepGold);
@@ -1506,15 +1787,16 @@ void PaintDot(const Frame& f) {
 void PaintPlayerIcon(const Frame& f) {
     cairo_t* cr = f.cr;
     if (f.label == "computer") {
-        RoundedRect(cr, 10, 8, f.w - 20, f.h - 22, 6);
+        // In proportion to the icon, which sits inside a button strip.
+        RoundedRect(cr, f.w * 0.12, f.h * 0.12, f.w * 0.76, f.h * 0.7, f.h * 0.12);
         SetColour(cr, {0.7, 0.72, 0.8});
         cairo_fill(cr);
         for (int s = -1; s <= 1; s += 2) {
-            cairo_arc(cr, f.w / 2 + s * 10, f.h * 0.4, 5, 0, 2 * M_PI);
+            cairo_arc(cr, f.w / 2 + s * f.w * 0.16, f.h * 0.4, f.w * 0.08, 0, 2 * M_PI);
             SetColour(cr, Hue(0, 0.8, 0.95));
             cairo_fill(cr);
         }
-        cairo_rectangle(cr, f.w / 2 - 10, f.h * 0.62, 20, 4);
+        cairo_rectangle(cr, f.w * 0.35, f.h * 0.6, f.w * 0.3, f.h * 0.08);
         SetColour(cr, kNight);
         cairo_fill(cr);
     } else {
@@ -2031,6 +2313,8 @@ const std::map<std::string, Painter>& Painters() {
         {"powerstar", PaintFrameStar},
         {"trophy", PaintTrophy},
         {"mapbutton", PaintMapButton},
+        {"maplabel", PaintMapLabel},
+        {"diffmark", PaintDiffMark},
         {"diffpanel", PaintDiffPanel},
         {"banner", PaintBanner},
         {"playbutton", PaintPlayButton},

@@ -1,0 +1,537 @@
+#include "modes/duel/computer_opponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/host/random.h"
+
+namespace {
+
+constexpr int kDi[4] = {1, -1, 0, 0};
+constexpr int kDj[4] = {0, 0, 1, -1};
+
+constexpr int32_t kSpellPrice = 25;
+// A leg shorter than a pixel has no length to divide by: it ends on the next frame.
+constexpr float kInstantLegSpeed = 1.0e6f;
+
+bool IsChest(const BoardCell& c) {
+    return c.kind == CellTreasure;
+}
+
+}  // namespace
+
+ComputerOpponent::ComputerOpponent(BoardRules& rules, OpponentSeat& seat, int32_t& duelState)
+    : rules_(rules), seat_(seat), duelState_(duelState) {}
+
+ScreenPoint ComputerOpponent::CellPoint(int i, int j, int jitterX, int jitterY) {
+    return {(i - j) * 26 + 399 + jitterX, (i + j) * 26 + 65 + jitterY};
+}
+
+// --- Values and the path search ---
+
+int ComputerOpponent::AiChainValue(const AiPath& path) const {
+    return AiChainValueWith(path, 0, 0, 0);
+}
+
+int ComputerOpponent::AiChainValueWith(const AiPath& path, int addLength, int addMana,
+                                       int addChests) const {
+    const int n = path.length + addLength;
+    const int m = path.manaTiles + addMana;
+    const int c = path.chests + addChests;
+    const int k = path.colour;
+    if (n < 3 || k < 0) return 0;
+    const int t = n * (n + 1) / 2;
+    // A kind past the goal scroll's six entries is needed by nobody.
+    const bool mine = k < kMaxItemKinds && seat_.MoverNeeds(k);
+    const bool theirs = k < kMaxItemKinds && seat_.OtherNeeds(k);
+    if (level == AiMaster) return t * (c + 1) + 2 * m + (mine ? 25 : 0) + (theirs ? 16 : 0);
+    return t * (c + 1) + m + (mine ? 25 : 0);
+}
+
+void ComputerOpponent::ReadMover() {
+    manaWeight_ = level == AiMaster ? 2 : 1;
+    for (int k = 0; k < kMaxItemKinds; ++k) {
+        colourBonus_[k] =
+            (seat_.MoverNeeds(k) ? 25 : 0) + (level == AiMaster && seat_.OtherNeeds(k) ? 16 : 0);
+    }
+}
+
+// AiChainValueWith without asking the seat: the search's inner loop.
+int ComputerOpponent::FastValue(int n, int m, int c, int k) const {
+    if (n < 3 || k < 0) return 0;
+    return n * (n + 1) / 2 * (c + 1) + manaWeight_ * m + (k < kMaxItemKinds ? colourBonus_[k] : 0);
+}
+
+AiPath ComputerOpponent::AiBestPathFrom(int i, int j, int colour, int length, int mana,
+                                        int chests) {
+    ReadMover();
+    searchEntries_ = 0;
+    return PathFrom(i, j, colour, length, mana, chests);
+}
+
+AiPath ComputerOpponent::PathFrom(int i, int j, int colour, int length, int mana, int chests) {
+    pathEntries_ = 0;
+    return Search(i, j, colour, length, mana, chests);
+}
+
+bool ComputerOpponent::CanEnter(int i, int j, int colour) const {
+    if (!OnBoard(i, j)) return false;
+    const BoardCell& c = rules_.cells[i][j];
+    const CellKindTraits& traits = TraitsOf(c.kind);
+    return !(c.flags & CellInChain) && traits.canJoin &&
+           !(traits.matchesColour && colour >= 0 && c.colour != colour);
+}
+
+AiPath ComputerOpponent::Search(int i, int j, int colour, int length, int mana, int chests) {
+    if (!CanEnter(i, j, colour)) return {};
+    return Enter(i, j, colour, length, mana, chests);
+}
+
+// The search through a cell that CanEnter allowed. Neighbours it would refuse give the empty
+// result, worth nothing, so they are not called at all.
+AiPath ComputerOpponent::Enter(int i, int j, int colour, int length, int mana, int chests) {
+    if (pathEntries_ >= kPathBudget || searchEntries_ >= kSearchBudget) return {};
+    ++pathEntries_;
+    ++searchEntries_;
+    ++frameEntries_;
+
+    BoardCell& c = rules_.cells[i][j];
+    if (colour < 0 && TraitsOf(c.kind).matchesColour) colour = c.colour;
+    c.flags |= CellInChain;
+    ++length;
+    const int ownMana = (c.flags & CellManaTile) ? 1 : 0;
+    const int ownChest = IsChest(c) ? 1 : 0;
+    mana += ownMana;
+    chests += ownChest;
+
+    AiPath kept;
+    int keptValue = -1;
+    for (int n = 0; n < 4; ++n) {
+        const int ni = i + kDi[n];
+        const int nj = j + kDj[n];
+        if (!CanEnter(ni, nj, colour)) continue;
+        const AiPath later = Enter(ni, nj, colour, length, mana, chests);
+        const int value = FastValue(later.length + length, later.manaTiles + mana,
+                                    later.chests + chests, later.colour);
+        if (value > keptValue) {
+            kept = later;
+            keptValue = value;
+        }
+    }
+    c.flags &= uint8_t(~CellInChain);
+
+    // The colour this cell's search ran with: a chain whose only coloured cell is its last
+    // still has that colour.
+    if (kept.colour < 0) kept.colour = int8_t(colour);
+    kept.length = uint8_t(kept.length + 1);
+    kept.manaTiles = uint8_t(kept.manaTiles + ownMana);
+    kept.chests = uint8_t(kept.chests + ownChest);
+    return kept;
+}
+
+int ComputerOpponent::AiChooseStepDirection(int i, int j, int colour) {
+    int mana = 0;
+    int chests = 0;
+    for (int ci = rules_.chain.startI, cj = rules_.chain.startJ; OnBoard(ci, cj);) {
+        const BoardCell& c = rules_.cells[ci][cj];
+        mana += (c.flags & CellManaTile) ? 1 : 0;
+        chests += IsChest(c) ? 1 : 0;
+        if (ci == i && cj == j) break;
+        const int ni = c.nextI;
+        cj = c.nextJ;
+        ci = ni;
+    }
+    const int length = rules_.chain.length;
+    ReadMover();
+    // The four neighbours share one budget; searchEntries_ counts toward it.
+    searchEntries_ = kSearchBudget - kStepBudget;
+    int direction = 0;
+    int best = 0;
+    for (int n = 0; n < 4; ++n) {
+        const AiPath path = PathFrom(i + kDi[n], j + kDj[n], colour, length, mana, chests);
+        const int value = FastValue(path.length + length, path.manaTiles + mana,
+                                    path.chests + chests, path.colour);
+        if (value > 0 && path.length > 0 && value > best) {
+            best = value;
+            direction = n + 1;
+        }
+    }
+    return direction;
+}
+
+bool ComputerOpponent::TakeCandidate(int value, AiChainChoice& best, bool* refused) const {
+    if (value <= best.value) return false;
+    if (level == AiMaster || best.value == 0) return true;
+    if (Random() % 50 <= 20) return true;
+    if (refused) *refused = true;
+    return false;
+}
+
+AiChainChoice ComputerOpponent::AiFindBestChain() {
+    ReadMover();
+    searchEntries_ = 0;
+    AiChainChoice best;
+    for (uint8_t code : cellOrder) {
+        const int i = code % 10;
+        const int j = code / 10;
+        const AiPath path = PathFrom(i, j, -1, 0, 0, 0);
+        const int value = FastValue(path.length, path.manaTiles, path.chests, path.colour);
+        if (TakeCandidate(value, best, nullptr)) {
+            best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
+        }
+    }
+    return best;
+}
+
+AiChainChoice ComputerOpponent::AiFindBestChainTwoColours(int a, int b) {
+    ReadMover();
+    searchEntries_ = 0;
+    AiChainChoice best;
+    for (uint8_t code : cellOrder) {
+        const int i = code % 10;
+        const int j = code / 10;
+        bool refused = false;
+        for (int colour : {a, b}) {
+            const AiPath path = PathFrom(i, j, colour, 0, 0, 0);
+            const int value = FastValue(path.length, path.manaTiles, path.chests, path.colour);
+            if (TakeCandidate(value, best, &refused)) {
+                best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
+            }
+            if (refused) break;
+        }
+    }
+    return best;
+}
+
+// --- Thinking ---
+
+void ComputerOpponent::StartTurn(int32_t moverLevel) {
+    level = moverLevel;
+    BuildCellOrder(CellOrderRandom, cellOrder);
+    trialFirst = trialSecond = 0;
+    duelState_ = DuelThinking;
+}
+
+void ComputerOpponent::Think() {
+    if (duelState_ != DuelThinking) return;
+    frameEntries_ = 0;
+    if (trialFirst == 0 && trialSecond == 0) {
+        bestChain = AiFindBestChain();
+        swapFound = false;
+        if (seat_.MoverMagic() < kSpellPrice || seat_.SpellUsedThisTurn()) {
+            PlayChain(-0.5f);
+        } else if (level == AiAdept && bestChain.value == 0) {
+            Reshuffle();
+        } else {
+            trialSecond = 1;
+            bestSwapValue = 0;
+        }
+        return;
+    }
+    RunTrials();
+}
+
+void ComputerOpponent::RunTrials() {
+    int handled = 0;
+    // A pair's search makes at most kSearchBudget entries, so the frame stays in budget.
+    while (trialFirst < 99 && handled < kPairsPerFrame &&
+           frameEntries_ + kSearchBudget <= kFrameBudget) {
+        BoardCell& first = rules_.cells[trialFirst % 10][trialFirst / 10];
+        if (!TraitsOf(first.kind).spellMovable) {
+            ++trialFirst;
+            trialSecond = trialFirst + 1;
+            continue;
+        }
+        BoardCell& second = rules_.cells[trialSecond % 10][trialSecond / 10];
+        const bool sameItems =
+            first.kind == CellItem && second.kind == CellItem && first.colour == second.colour;
+        if (TraitsOf(second.kind).spellMovable && !sameItems) {
+            auto exchange = [&] {
+                std::swap(first.kind, second.kind);
+                std::swap(first.colour, second.colour);
+                std::swap(first.sub, second.sub);
+                std::swap(first.powerMoves, second.powerMoves);
+            };
+            exchange();
+            const AiChainChoice found = first.kind == CellItem && second.kind == CellItem
+                                            ? AiFindBestChainTwoColours(first.colour, second.colour)
+                                            : AiFindBestChain();
+            exchange();
+            if (found.value > bestSwapValue) {
+                bestSwapValue = found.value;
+                swapFirst = uint8_t(trialFirst);
+                swapSecond = uint8_t(trialSecond);
+                swapFound = true;
+            }
+        }
+        ++handled;
+        if (++trialSecond > 99) {
+            ++trialFirst;
+            trialSecond = trialFirst + 1;
+        }
+    }
+    if (trialFirst >= 99) Decide();
+}
+
+void ComputerOpponent::Decide() {
+    if (bestChain.colour < 0 || bestChain.value < 1) {
+        Swap();
+        return;
+    }
+    const int32_t m = seat_.MoverMagic();
+    if (m < kSpellPrice || seat_.SpellUsedThisTurn()) {
+        PlayChain(0);
+        return;
+    }
+    const int v = bestChain.value;
+    const int s = bestSwapValue;
+    const int f = s > v ? SwapChance(m, v, s, seat_.ComponentsRemaining()) : 0;
+    if (Random() % 1000 <= f) {
+        Swap();
+        return;
+    }
+    if (Random() % 1000 < ReshuffleChance(m, v, level)) {
+        Reshuffle();
+    } else {
+        PlayChain(0);
+    }
+}
+
+int ComputerOpponent::SwapChance(int m, int v, int s, int r) {
+    if (s <= v) return 0;
+    return (m / 25 * 3 + s - v) * 15 + std::max(500 - r / 3 * 25, -500);
+}
+
+int ComputerOpponent::ReshuffleChance(int m, int v, int32_t moverLevel) {
+    int j = m / 25 * 100;
+    if (v <= 6) {
+        j += 100;
+    } else if (v >= 15) {
+        j -= 100;
+    }
+    if (v >= 35) j = 0;
+    return moverLevel == AiAdept ? 2 * j / 3 : j;
+}
+
+// --- Carrying the move out ---
+
+void ComputerOpponent::StartLeg(ScreenPoint target) {
+    const ScreenPoint from = seat_.MoverCursor();
+    pointerStartX = from.x;
+    pointerStartY = from.y;
+    const float d = std::hypot(float(target.x - from.x), float(target.y - from.y));
+    pointerSpeed = d < 1.0f ? kInstantLegSpeed : 180.0f / d;
+}
+
+ScreenPoint ComputerOpponent::LegTarget() const {
+    switch (duelState_ == DuelWaiting ? stateAfterWait : duelState_) {
+        case DuelPointerToChain:
+            return CellPoint(pointerTargetA, pointerTargetB, pointerJitterX, pointerJitterY);
+        case DuelPointerToSwapCell:
+            return CellPoint(pointerTargetA, pointerTargetB, 0, 0);
+        default:
+            return {pointerTargetA, pointerTargetB};
+    }
+}
+
+void ComputerOpponent::MoveCursorAlongLeg() {
+    const ScreenPoint target = LegTarget();
+    const float p = pointerProgress;
+    seat_.PlaceMoverCursor(int(float(pointerStartX) + p * float(target.x - pointerStartX)),
+                           int(float(pointerStartY) + p * float(target.y - pointerStartY)));
+}
+
+void ComputerOpponent::PlayChain(float progress) {
+    if (bestChain.value == 0 || bestChain.i < 0) {
+        Pass();
+        return;
+    }
+    pointerTargetA = bestChain.i;
+    pointerTargetB = bestChain.j;
+    chainColour = bestChain.colour;
+    pressAt = 1;
+    pointerProgress = progress;
+    pointerJitterX = Random() % 11 - 5;
+    pointerJitterY = Random() % 11 - 5;
+    duelState_ = DuelPointerToChain;
+    StartLeg(LegTarget());
+}
+
+void ComputerOpponent::GoToSpell(ScreenPoint button) {
+    pointerTargetA = button.x;
+    pointerTargetB = button.y;
+    pointerProgress = 0;
+    duelState_ = DuelPointerToSpell;
+    StartLeg(button);
+}
+
+void ComputerOpponent::Swap() {
+    // Only a pair of this turn's trials is worth the spell; without one the board is
+    // better shuffled.
+    if (!swapFound) {
+        Reshuffle();
+        return;
+    }
+    GoToSpell(kSwapButton);
+}
+
+void ComputerOpponent::Reshuffle() {
+    GoToSpell(kReshuffleButton);
+}
+
+void ComputerOpponent::Pass() {
+    duelState_ = DuelIdle;
+    seat_.PassTurn();
+}
+
+void ComputerOpponent::WaitThen(int32_t state, float seconds) {
+    duelState_ = DuelWaiting;
+    stateAfterWait = state;
+    waitTimer = -seconds;
+}
+
+void ComputerOpponent::Update(float dt) {
+    switch (duelState_) {
+        case DuelWaiting:
+            waitTimer += dt * pointerSpeedFactor;
+            if (waitTimer > 0) duelState_ = stateAfterWait;
+            break;
+        case DuelPointerToChain:
+            UpdateChainPointer(dt);
+            break;
+        case DuelReleasing:
+            pointerProgress += dt * pointerSpeedFactor;
+            if (pointerProgress > 0.5f) {
+                duelState_ = DuelIdle;
+                seat_.ClickMoverCursor();
+                // A chain cut short by the budgets may not be one: give the turn away
+                // rather than wait for a collapse that never comes.
+                if (!rules_.IsChainValid()) {
+                    rules_.CancelChain(false);
+                    Pass();
+                    return;
+                }
+                rules_.CommitChain();
+            }
+            break;
+        case DuelPointerToSpell:
+            UpdateSpellPointer(dt);
+            break;
+        case DuelPointerToSwapCell:
+            UpdateSwapPointer(dt);
+            break;
+        default:
+            break;
+    }
+}
+
+void ComputerOpponent::UpdateChainPointer(float dt) {
+    const float old = pointerProgress;
+    pointerProgress += dt * pointerSpeed * pointerSpeedFactor;
+    if (old < pressAt && pressAt <= pointerProgress) {
+        if (pressAt > 0.9f) {
+            seat_.ClickMoverCursor();
+            WaitThen(DuelPointerToChain, 0.3f);
+        }
+        rules_.AddToChain(pointerTargetA, pointerTargetB, false);
+    }
+    if (pointerProgress < 0) return;
+    if (pointerProgress < 1) {
+        MoveCursorAlongLeg();
+        return;
+    }
+    const ScreenPoint at =
+        CellPoint(pointerTargetA, pointerTargetB, pointerJitterX, pointerJitterY);
+    pointerStartX = at.x;
+    pointerStartY = at.y;
+    seat_.PlaceMoverCursor(at.x, at.y);
+    pointerProgress = 0;
+    // The chain's own colour: one started on a chest has none until an item joins, and
+    // a tail of chests must not count as coloured.
+    const int direction =
+        AiChooseStepDirection(pointerTargetA, pointerTargetB, rules_.chain.colour);
+    if (direction == 0) {
+        if (duelState_ == DuelWaiting) {
+            stateAfterWait = DuelReleasing;
+        } else {
+            duelState_ = DuelReleasing;
+        }
+        return;
+    }
+    pointerSpeed = 4.0f + float(Random()) / float(kRandomMax);
+    pressAt = 0.5f;
+    pointerTargetA += kDi[direction - 1];
+    pointerTargetB += kDj[direction - 1];
+    pointerJitterX = Random() % 11 - 5;
+    pointerJitterY = Random() % 11 - 5;
+}
+
+void ComputerOpponent::UpdateSpellPointer(float dt) {
+    pointerProgress += dt * pointerSpeed * pointerSpeedFactor;
+    if (pointerProgress < 0) pointerProgress = 0;
+    if (pointerProgress < 1) {
+        MoveCursorAlongLeg();
+        return;
+    }
+    seat_.PlaceMoverCursor(pointerTargetA, pointerTargetB);
+    if (pointerProgress <= 1.5f) return;
+    seat_.ClickMoverCursor();
+    const ScreenPoint at{pointerTargetA, pointerTargetB};
+    if (pointerTargetA > 600) {
+        duelState_ = DuelIdle;
+        seat_.RequestSpell(SpellReshuffle, at);
+        // A request the board refused starts no animation, so no move ends: think again,
+        // now with the turn's spell used.
+        if (rules_.playState != PlayReshuffle && duelState_ == DuelIdle) StartTurn(level);
+        return;
+    }
+    duelState_ = DuelIdle;
+    seat_.RequestSpell(SpellSwap, at);
+    if (rules_.playState != PlaySwapPicking) {
+        if (duelState_ == DuelIdle) StartTurn(level);
+        return;
+    }
+    swapLegs = 0;
+    WaitThen(DuelPointerToSwapCell, 0.5f);
+    pointerProgress = 0;
+    pressAt = 1;
+    pointerTargetA = swapFirst % 10;
+    pointerTargetB = swapFirst / 10;
+    StartLeg(CellPoint(pointerTargetA, pointerTargetB, 0, 0));
+}
+
+void ComputerOpponent::UpdateSwapPointer(float dt) {
+    pointerProgress += dt * pointerSpeed * pointerSpeedFactor;
+    const ScreenPoint target = CellPoint(pointerTargetA, pointerTargetB, 0, 0);
+    if (pointerProgress >= 0 && pointerProgress < 1) {
+        MoveCursorAlongLeg();
+        seat_.FeedBoard({BoardMouseEvent::Motion, 0}, seat_.MoverCursor());
+        return;
+    }
+    if (pointerProgress < 0) return;
+    pointerStartX = target.x;
+    pointerStartY = target.y;
+    seat_.PlaceMoverCursor(target.x, target.y);
+    seat_.FeedBoard({BoardMouseEvent::Motion, 0}, target);
+    if (pointerProgress <= 1.5f) return;
+    seat_.FeedBoard({BoardMouseEvent::ButtonDown, 1}, target);
+    seat_.ClickMoverCursor();
+    ++swapLegs;
+    const bool picked = swapLegs == 1 ? rules_.pickCount == 1 : rules_.playState != PlaySwapPicking;
+    if (!picked) {
+        // The board would not take the cell: drop the picking and play a chain instead.
+        seat_.FeedBoard({BoardMouseEvent::ButtonDown, 3}, target);
+        StartTurn(level);
+        return;
+    }
+    if (swapLegs == 1) {
+        WaitThen(DuelPointerToSwapCell, 0.5f);
+        pointerProgress = 0;
+        pressAt = 1;
+        pointerTargetA = swapSecond % 10;
+        pointerTargetB = swapSecond / 10;
+        StartLeg(CellPoint(pointerTargetA, pointerTargetB, 0, 0));
+        return;
+    }
+    duelState_ = DuelIdle;
+}

@@ -1,0 +1,249 @@
+#pragma once
+// What the play screen scripts run on: the headless display, silent sound, the real
+// application over the board's part of the stand-in data set, and factories that record
+// which screen leaving asked for. Include in one source of a test program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/game_screen.h"
+#include "board/hud/hud_stand_ins.h"
+#include "platform/art/shared_images.h"
+#include "platform/display/events.h"
+#include "platform/display/window_proc.h"
+#include "platform/firstrun/art_conversion.h"
+#include "platform/host/clock.h"
+#include "platform/input/mouse_position.h"
+#include "shell/application.h"
+#include "shell/factories.h"
+#include "shell/play_flags.h"
+#include "shell/screen.h"
+#include "tests/shell/save_folder_fixture.h"
+#include "tests/support/display_fixture.h"
+#include "tests/support/image_fixtures.h"
+#include "tests/support/null_audio.h"
+#include "tests/support/temp_dir.h"
+#include "tools/makedata/data_set_builder.h"
+#include "tools/makedata/manifest.h"
+
+// A screen the factories hand out; it counts its updates.
+class NamedScreen : public Screen {
+  public:
+    NamedScreen(Application* app, std::string name) : Screen(app), name(std::move(name)) {}
+    void Render() override {}
+    void Update(float) override { ++updates; }
+    bool HandleInput(const InputEvent&) override { return true; }
+    std::string name;
+    int updates = 0;
+};
+
+struct FactoryLog {
+    std::vector<std::string> calls;
+    DuelScreenSetup duel;
+    bool giveNothing = false;  // the story and mode factories answer null
+};
+inline FactoryLog factoryLog;
+
+inline Screen* Named(Application* app, const std::string& name) {
+    factoryLog.calls.push_back(name);
+    if (factoryLog.giveNothing && name != "menu") return nullptr;
+    return new NamedScreen(app, name);
+}
+
+Screen* MakeMainMenuScreen(Application* app) {
+    return Named(app, "menu");
+}
+Screen* MakeJourneyMapScreen(Application* app) {
+    return Named(app, "map");
+}
+Screen* MakeCutsceneScreen(Application* app, int n) {
+    return Named(app, "cutscene " + std::to_string(n));
+}
+Screen* MakeDuelSetupScreen(Application* app) {
+    return Named(app, "duel setup");
+}
+Screen* MakeDuelScreen(Application* app, const DuelScreenSetup& setup) {
+    factoryLog.duel = setup;
+    return Named(app, "duel");
+}
+
+inline std::filesystem::path BoardDataFolder() {
+    namespace fs = std::filesystem;
+    const std::string_view text = BuiltInManifestText();
+    const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
+    const fs::path folder = root / ("board-" + std::to_string(std::hash<std::string_view>{}(text)));
+    if (fs::exists(folder)) return folder;
+    const char* wanted[] = {"\\frame\\",    "\\fonts\\",      "\\sounds\\",   "helpframe",
+                            "\\buttons\\",  "cursor_anim",    "\\tiles\\",    "\\comp\\",
+                            "gamescreen",   "\\scroll\\",     "flash_anim",   "puff_anim",
+                            "sparkle_anim", "highlight_anim", "\\borders\\",  "arrows\\arrow",
+                            "particles",    "wand_cursor",    "powstar_anim", "rulespage"};
+    Manifest all = ParseManifest(text);
+    Manifest some;
+    for (const ManifestEntry& e : all.entries) {
+        for (const char* w : wanted) {
+            if (e.path.find(w) != std::string::npos) {
+                some.entries.push_back(e);
+                break;
+            }
+        }
+    }
+    const fs::path building = root / ("building-board-" + std::to_string(getpid()));
+    fs::remove_all(building);
+    fs::create_directories(building);
+    const BuildReport report = BuildDataSet(some, building, 4);
+    EXPECT_TRUE(report.errors.empty()) << report.errors[0];
+    {
+        ScopedWorkingDirectory cwd(building);
+        for (int i = 0; i < kArtConversionCount; ++i) (void)UnpackArtFile(i);
+    }
+    std::error_code error;
+    fs::rename(building, folder, error);
+    if (error) fs::remove_all(building);
+    return folder;
+}
+
+class LeapingClock final : public Clock {
+  public:
+    uint32_t Ticks() override { return now_ += 250; }
+    void Sleep(uint32_t ms) override { now_ += ms; }
+
+  private:
+    uint32_t now_ = 0;
+};
+
+// A game screen that writes down its hooks.
+class ScriptedGameScreen : public GameScreen {
+  public:
+    ScriptedGameScreen(Application* app, bool duel, std::vector<std::string>* log)
+        : GameScreen(app, duel), log(log) {}
+    ~ScriptedGameScreen() override { log->push_back("deleted"); }
+    void OnGoalPresented(int step) override { log->push_back("goal " + std::to_string(step)); }
+    void OnChainCollapsed(bool, bool, bool, int) override {
+        log->push_back("collapse " + std::to_string(board.lastChainCells) + " scoring " +
+                       std::to_string(board.chainScore));
+    }
+    void OnBoardSettled() override { log->push_back("settled"); }
+    void OnMoveFinished(bool keep) override { log->push_back(keep ? "move kept" : "move"); }
+    void OnLeave() override { log->push_back("leave"); }
+    void TutorialCommand(int c) override { log->push_back("tutorial " + std::to_string(c)); }
+    std::vector<std::string>* log;
+};
+
+class PlayScreenTest : public SaveFolderTest {
+  protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        ResetPlayFlags();
+        factoryLog = FactoryLog{};
+        cwd_ = std::make_unique<ScopedWorkingDirectory>(BoardDataFolder());
+        display_ = std::make_unique<HeadlessDisplay>();
+        audio_ = std::make_unique<ScopedNullAudio>();
+        InitEventQueue();
+        SetMotionBounds(800, 600);
+        SetClock(&leaping_);
+        app = std::make_unique<Application>(&display_->display());
+        delete app->currentScreen;
+        app->currentScreen = nullptr;
+        SetClock(&display_->clock());
+        mouseX = mouseY = 0;
+        DrainEvents();
+    }
+    void TearDown() override {
+        SetClock(&leaping_);
+        delete app->currentScreen;
+        app->currentScreen = nullptr;
+        app.reset();
+        audio_.reset();
+        display_.reset();
+        cwd_.reset();
+        ResetPlayFlags();
+        SaveFolderTest::TearDown();
+    }
+
+    // A game screen with five kinds, current in the application.
+    ScriptedGameScreen* MakeGame(bool duel = false) {
+        auto* g = new ScriptedGameScreen(app.get(), duel, &log);
+        static const char* const kinds[5] = {"data\\comp\\eye", "data\\comp\\feather",
+                                             "data\\comp\\sulfur", "data\\comp\\jade",
+                                             "data\\comp\\fiolka_blue"};
+        for (const char* k : kinds) g->AddItemKind(k, nullptr);
+        g->BuildItemGlowImages();
+        g->hud[HudScoreCounter] = new ScoreCounter(g, 0, -1);
+        g->hud[HudGoalScroll] = new GoalScroll(g);
+        for (int k = 0; k < 5; ++k)
+            static_cast<GoalScroll*>(g->hud[HudGoalScroll])->SetEntry(k, 30);
+        app->currentScreen = g;
+        // The level's fade-in shows the whole first frame.
+        Rect all = MakeRect(0, 0, 800, 600);
+        PresentRects(1, &all);
+        return g;
+    }
+    // Every cell an item, colours chosen so that no three like items touch, except
+    // the cells named in `row`.
+    static void FillPlain(GameScreen* g) {
+        for (int i = 0; i < 10; ++i) {
+            for (int j = 0; j < 10; ++j) {
+                BoardCell& c = g->board.cells[i][j];
+                c = BoardCell{CellItem, CellManaTile, -1, -1, uint8_t((i + 2 * j) % 5), 0, 0};
+            }
+        }
+    }
+    void Frame(float dt = 1.0f / 60) {
+        display_->clock().Advance(uint32_t(dt * 1000));
+        InputEvent e;
+        while (PollEvent(&e)) {
+            if (!app->HandleInput(e)) break;
+        }
+        app->Update(dt);
+        app->Render();
+    }
+    void Frames(int n, float dt = 1.0f / 60) {
+        for (int k = 0; k < n; ++k) Frame(dt);
+    }
+    static ScreenPoint CellCentre(int i, int j) {
+        ScreenPoint p = TileOrigin(i, j);
+        return {p.x + 25, p.y + 26};
+    }
+    void MoveTo(int x, int y) { host().PushMove(x, y); }
+    void Press(int button = 1) { host().PushButton(uint8_t(button), true, mouseX, mouseY); }
+    void Release(int button = 1) { host().PushButton(uint8_t(button), false, mouseX, mouseY); }
+    void Key(uint8_t key) {
+        host().PushKey(key, true);
+        host().PushKey(key, false);
+    }
+    // Keeps a picture of the window for a failing script.
+    void SaveShot(const std::string& name) {
+        const std::filesystem::path folder =
+            std::filesystem::path(QUILLORA_BINARY_DIR) / "test-output" / "board";
+        std::filesystem::create_directories(folder);
+        FixtureImage shot(host().clientW, host().clientH, 3);
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                const uint32_t p = host().Shown(x, y);
+                unsigned char* o = shot.At(x, y);
+                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
+            }
+        }
+        WriteFileBytes(folder / (name + ".png"), EncodePng(shot));
+    }
+    void KeepShotOnFailure(const std::string& name) {
+        if (::testing::Test::HasFailure()) SaveShot(name);
+    }
+
+    NullDisplayHost& host() { return display_->host(); }
+    ManualClock& clock() { return display_->clock(); }
+
+    std::unique_ptr<Application> app;
+    std::vector<std::string> log;
+
+  private:
+    LeapingClock leaping_;
+    std::unique_ptr<ScopedWorkingDirectory> cwd_;
+    std::unique_ptr<HeadlessDisplay> display_;
+    std::unique_ptr<ScopedNullAudio> audio_;
+};

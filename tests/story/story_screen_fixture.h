@@ -1,0 +1,180 @@
+#pragma once
+// What the story screen tests run on: the headless display, silent sound, the manual clock,
+// the real application over the part of the stand-in data set the cut-scenes and the quick
+// tutorial read, a profile, and stand-ins for the screens they hand over to.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_device.h"
+#include "platform/audio/music_stream.h"
+#include "platform/display/events.h"
+#include "platform/display/window_proc.h"
+#include "platform/firstrun/art_conversion.h"
+#include "platform/host/clock.h"
+#include "platform/host/random.h"
+#include "platform/input/mouse_position.h"
+#include "shell/application.h"
+#include "shell/factories.h"
+#include "shell/profile/profile_store.h"
+#include "shell/screen.h"
+#include "tests/shell/save_folder_fixture.h"
+#include "tests/support/display_fixture.h"
+#include "tests/support/image_fixtures.h"
+#include "tests/support/null_audio.h"
+#include "tests/support/temp_dir.h"
+#include "tools/makedata/data_set_builder.h"
+#include "tools/makedata/manifest.h"
+
+inline std::filesystem::path StoryDataFolder() {
+    namespace fs = std::filesystem;
+    const std::string_view text = BuiltInManifestText();
+    const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
+    const fs::path folder = root / ("story-" + std::to_string(std::hash<std::string_view>{}(text)));
+    if (fs::exists(folder)) return folder;
+    const char* wanted[] = {"\\cutscenes\\", "\\navscreen\\st_", "\\fonts\\",    "\\frame\\",
+                            "\\sounds\\",    "cursor_anim",      "wand_cursor",  "\\tiles\\",
+                            "\\arrows\\",    "\\borders\\",      "sparkle_anim", "\\comp\\",
+                            "\\mouse\\",     "\\scroll\\",       "gamescreen",   "\\sbook\\",
+                            "setup_back",    "duel_setup_loop"};
+    Manifest all = ParseManifest(text);
+    Manifest some;
+    for (const ManifestEntry& e : all.entries) {
+        for (const char* w : wanted) {
+            if (e.path.find(w) != std::string::npos) {
+                some.entries.push_back(e);
+                break;
+            }
+        }
+    }
+    const fs::path building = root / ("building-" + std::to_string(getpid()));
+    fs::remove_all(building);
+    fs::create_directories(building);
+    const BuildReport report = BuildDataSet(some, building, 4);
+    EXPECT_TRUE(report.errors.empty()) << report.errors[0];
+    {
+        ScopedWorkingDirectory cwd(building);
+        for (int i = 0; i < kArtConversionCount; ++i) (void)UnpackArtFile(i);
+    }
+    std::error_code error;
+    fs::rename(building, folder, error);
+    if (error) fs::remove_all(building);
+    return folder;
+}
+
+// Time that leaps at every look, so the blocking fades take a few frames.
+class LeapingClock final : public Clock {
+  public:
+    uint32_t Ticks() override { return now_ += 250; }
+    void Sleep(uint32_t ms) override { now_ += ms; }
+
+  private:
+    uint32_t now_ = 0;
+};
+
+// The screen a scene hands over to, counted.
+struct HandOver {
+    int built = 0;
+    std::vector<std::string> log;
+};
+inline HandOver handOver;
+
+class NextScreen : public Screen {
+  public:
+    explicit NextScreen(Application* app) : Screen(app) {}
+    void Render() override { app->DrawOverlays(); }
+    void Update(float) override {}
+    bool HandleInput(const InputEvent&) override { return true; }
+};
+
+class StoryScreenTest : public SaveFolderTest {
+  protected:
+    void SetUp() override {
+        SaveFolderTest::SetUp();
+        handOver = HandOver{};
+        cwd_ = std::make_unique<ScopedWorkingDirectory>(StoryDataFolder());
+        display_ = std::make_unique<HeadlessDisplay>();
+        audio_ = std::make_unique<ScopedNullAudio>();
+        InitEventQueue();
+        SetMotionBounds(800, 600);
+        SetClock(&leaping_);
+        app = std::make_unique<Application>(&display_->display());
+        delete app->currentScreen;
+        app->currentScreen = nullptr;
+        SetClock(&display_->clock());
+        mouseX = mouseY = 0;
+        DrainEvents();
+        host().presented.clear();
+        host().warps.clear();
+        ASSERT_TRUE(CreateProfile("Ada", true));
+        SeedRandom(7);
+    }
+    void TearDown() override {
+        SetClock(&leaping_);
+        app.reset();
+        audio_.reset();
+        display_.reset();
+        cwd_.reset();
+        SaveFolderTest::TearDown();
+    }
+
+    NullDisplayHost& host() { return display_->host(); }
+    bool MusicRunning() {
+        AudioDevice* d = GetAudioDevice();
+        return d && d->music && d->music->run;
+    }
+    // One pass of the game loop: update, then render.
+    void Frame(float dt) {
+        app->Update(dt);
+        app->Render();
+    }
+    void Send(const InputEvent& e) { app->HandleInput(e); }
+    void Press(int x, int y, int button = 1) {
+        mouseX = x, mouseY = y;
+        InputEvent e{};
+        e.kind = EventMouseButtonDown;
+        e.button.button = uint8_t(button);
+        e.button.state = ButtonPressed;
+        Send(e);
+    }
+    void Release(int x, int y, int button = 1) {
+        mouseX = x, mouseY = y;
+        InputEvent e{};
+        e.kind = EventMouseButtonUp;
+        e.button.button = uint8_t(button);
+        e.button.state = ButtonReleased;
+        Send(e);
+    }
+    void Key(uint8_t key) {
+        InputEvent e{};
+        e.kind = EventKeyDown;
+        e.key.key = key;
+        Send(e);
+    }
+    void SaveShot(const std::string& name) {
+        const std::filesystem::path folder =
+            std::filesystem::path(QUILLORA_BINARY_DIR) / "test-output" / "story";
+        std::filesystem::create_directories(folder);
+        FixtureImage shot(host().clientW, host().clientH, 3);
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                const uint32_t p = host().Shown(x, y);
+                unsigned char* o = shot.At(x, y);
+                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
+            }
+        }
+        WriteFileBytes(folder / (name + ".png"), EncodePng(shot));
+    }
+
+    std::unique_ptr<Application> app;
+
+  private:
+    LeapingClock leaping_;
+    std::unique_ptr<ScopedWorkingDirectory> cwd_;
+    std::unique_ptr<HeadlessDisplay> display_;
+    std::unique_ptr<ScopedNullAudio> audio_;
+};
