@@ -127,13 +127,16 @@ MainMenuScreen::MainMenuScreen(Application* application) : Screen(application) {
     prevMouseX = mouseX;
     prevMouseY = mouseY;
 
+    // The menu shows the wand, its dialogs the arrow, whichever cursor the screen before it
+    // left drawn.
     if (!CurrentProfile()) {
+        if (app->wandCursorActive) app->SwapCursor();
         modalDialog = new CreateProfileDialog(app, -1, -1, nullptr);
         restoreCursorOnClose = 1;
     } else {
         const std::string name = CurrentName();
         std::memcpy(greetingName, name.c_str(), name.size() + 1);
-        app->SwapCursor();
+        if (!app->wandCursorActive) app->SwapCursor();
         restoreCursorOnClose = 0;
     }
 
@@ -369,11 +372,7 @@ void MainMenuScreen::StartDuel() {
 
 void MainMenuScreen::SwitchTo(Screen* next) {
     Application* application = app;
-    if (!next) {
-        // Back to a new menu, which expects the arrow as the drawn cursor.
-        if (application->wandCursorActive) application->SwapCursor();
-        next = MakeMainMenuScreen(application);
-    }
+    if (!next) next = MakeMainMenuScreen(application);
     application->currentScreen = next;
     delete this;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/quick_tutorial_pending.h"
 #include "platform/art/fading_overlay.h"
 #include "platform/art/image.h"
 #include "platform/audio/sound_bank.h"
@@ -9,10 +10,6 @@
 
 class BitmapFont;
 
-// 1 at start and again whenever the main menu is built; the quick tutorial clears it. While
-// it is set, the journey map's Play goes through the quick tutorial for a profile with
-// tutorials on.
-extern uint8_t quickTutorialPending;
 
 // The hub of the game: four large items on the left (Play, Duel, Options, Exit), two small
 // ones at the top right (Profiles, Credits), the greeting with the player's name, a panel

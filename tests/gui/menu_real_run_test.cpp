@@ -165,9 +165,31 @@ class MenuRealRun : public ::testing::Test {
             "DISPLAY=" + display_ + " timeout 10 xdotool " + args + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    void ClickAt(int x, int y) {
+    // The window's w x h area at (x, y).
+    std::vector<uint32_t> Area(int x, int y, int w, int h) {
+        std::vector<uint32_t> out;
+        XImage* image = XGetImage(x_, DefaultRootWindow(x_), x, y, w, h, AllPlanes, ZPixmap);
+        if (!image) return out;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) out.push_back(uint32_t(XGetPixel(image, i, j)) & 0xffffff);
+        XDestroyImage(image);
+        return out;
+    }
+    // Clicks and waits (bounded, for a loaded machine) until a dialog's title band has
+    // changed and holds still.
+    void ClickAndSettle(int x, int y, int titleX, int titleY) {
+        const std::vector<uint32_t> before = Area(titleX, titleY, 120, 12);
         Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-        Pause(1.0);  // a dialog fades in over a quarter second, a child out over as much
+        std::vector<uint32_t> last;
+        EXPECT_TRUE(WaitFor(20,
+                            [&] {
+                                std::vector<uint32_t> now = Area(titleX, titleY, 120, 12);
+                                const bool settled = now != before && now == last;
+                                last = std::move(now);
+                                return settled;
+                            }))
+            << "after the click at " << x << ", " << y;
+        Pause(0.5);
     }
     void Keys(const std::string& keys) { Xdotool("key --delay 40 " + keys); }
     void Type(const std::string& text) { Xdotool("type --delay 40 " + text); }
@@ -224,6 +246,12 @@ class MenuRealRun : public ::testing::Test {
 // "Create New Profile" is centred: left 187, top 108. Its tooltips stand 187 below the
 // top, 55 (75 for a taken name, 146 for a long one) right of the left.
 constexpr int kTipY = 108 + 187;
+// Where the dialogs' titles stand (centred frames): Manage Profiles, Create New Profile,
+// Options and the credits.
+constexpr int kManageTitleX = 340, kManageTitleY = 47;
+constexpr int kCreateTitleX = 340, kCreateTitleY = 157;
+constexpr int kOptionsTitleX = 340, kOptionsTitleY = 102;
+constexpr int kCreditsTitleX = 340, kCreditsTitleY = 102;
 
 TEST_F(MenuRealRun, FirstProfileSecondProfileOptionsAndCredits) {
     StartGame();
@@ -234,59 +262,59 @@ TEST_F(MenuRealRun, FirstProfileSecondProfileOptionsAndCredits) {
     const std::vector<uint32_t> clearLong = Band(187 + 146, kTipY);
 
     Keys("Return");
-    EXPECT_TRUE(WaitFor(1.5, [&] {
+    EXPECT_TRUE(WaitFor(2.5, [&] {
         return ShowsText(clear, 187 + 55, kTipY, "Too few characters in your name.");
     }));
     EXPECT_EQ(Settings().count, 0);
     Keys("Escape");
-    EXPECT_TRUE(WaitFor(1.5, [&] {
+    EXPECT_TRUE(WaitFor(2.5, [&] {
         return ShowsText(clear, 187 + 55, kTipY, "You must create the first profile");
     }));
     Pause(3.2);  // the tooltip goes; the dialog stays
     Type("abcdefghijklmno");
     EXPECT_TRUE(
-        WaitFor(1.5, [&] { return ShowsText(clearLong, 187 + 146, kTipY, "Name too long."); }));
+        WaitFor(2.5, [&] { return ShowsText(clearLong, 187 + 146, kTipY, "Name too long."); }));
     Keys("Return");
-    EXPECT_TRUE(WaitFor(3, [&] { return Settings().count == 1; }));
+    EXPECT_TRUE(WaitFor(10, [&] { return Settings().count == 1; }));
     Saved s = Settings();
     EXPECT_EQ(s.names, std::vector<std::string>{"abcdefghijklmn"});
     EXPECT_EQ(s.current, 0);
     Pause(1.0);
 
     // Profiles, CREATE NEW PROFILE, the same name, then another.
-    ClickAt(700, 60);
-    ClickAt(409, 117);
+    ClickAndSettle(700, 60, kManageTitleX, kManageTitleY);
+    ClickAndSettle(409, 117, kCreateTitleX, kCreateTitleY);
     Xdotool("mousemove 795 595");
     Pause(0.3);
     const std::vector<uint32_t> overManage = Band(187 + 75, kTipY);
     Type("abcdefghijklmn");
     Keys("Return");
-    EXPECT_TRUE(WaitFor(1.5, [&] {
+    EXPECT_TRUE(WaitFor(2.5, [&] {
         return ShowsText(overManage, 187 + 75, kTipY, "Such profile already exists.");
     }));
     EXPECT_EQ(Settings().count, 1);
     for (int i = 0; i < 14; ++i) Keys("BackSpace");
     Type("second");
     Keys("Return");
-    EXPECT_TRUE(WaitFor(3, [&] { return Settings().count == 2; }));
+    EXPECT_TRUE(WaitFor(10, [&] { return Settings().count == 2; }));
     s = Settings();
     EXPECT_EQ(s.names, (std::vector<std::string>{"abcdefghijklmn", "second"}));
     EXPECT_EQ(s.current, 1);
     Pause(1.0);
-    ClickAt(623, 510);  // APPLY
+    ClickAndSettle(623, 510, kManageTitleX, kManageTitleY);  // APPLY
 
     // Options: the music knob dragged to the right end, APPLY.
-    ClickAt(171, 358);
+    ClickAndSettle(171, 358, kOptionsTitleX, kOptionsTitleY);
     Xdotool("mousemove 477 183 mousedown 1 mousemove 560 183 mousemove 700 183 mouseup 1");
     Pause(0.3);
-    ClickAt(399, 458);
-    EXPECT_TRUE(WaitFor(3, [&] { return Settings().music == 127; }));
+    ClickAndSettle(399, 458, kOptionsTitleX, kOptionsTitleY);
+    EXPECT_TRUE(WaitFor(10, [&] { return Settings().music == 127; }));
     EXPECT_EQ(Settings().fullscreen, 1);
 
     // Credits, Escape, Escape: the game ends.
-    ClickAt(708, 111);
+    ClickAndSettle(708, 111, kCreditsTitleX, kCreditsTitleY);
     Keys("Escape");
-    Pause(1.5);
+    Pause(2.0);
     Keys("Escape");
     ExpectCleanEnd();
 }
@@ -302,11 +330,11 @@ TEST_F(MenuRealRun, AProfileMadeInManageProfilesJoinsTwoHundred) {
     SetAppDataFolderOverride({});
 
     StartGame();
-    ClickAt(700, 60);
-    ClickAt(409, 117);
+    ClickAndSettle(700, 60, kManageTitleX, kManageTitleY);
+    ClickAndSettle(409, 117, kCreateTitleX, kCreateTitleY);
     Type("newcomer");
     Keys("Return");
-    EXPECT_TRUE(WaitFor(3, [&] { return Settings().count == 201; }));
+    EXPECT_TRUE(WaitFor(10, [&] { return Settings().count == 201; }));
     const Saved s = Settings();
     ASSERT_EQ(s.names.size(), 201u);
     EXPECT_EQ(s.names.back(), "newcomer");

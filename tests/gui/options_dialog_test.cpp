@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "gui/dialogs/in_game_menu_dialog.h"
 #include "gui/widgets/check_box.h"
 #include "gui/widgets/cycle_button.h"
 #include "gui/widgets/h_slider.h"
@@ -152,6 +153,20 @@ TEST_F(Options, MuteActsOnConfirmation) {
     ClickWidget(d, 2);
     EXPECT_EQ(helperMutedSetting, 1);
     EXPECT_EQ(SavedByte(10), 1);
+}
+
+TEST_F(Options, TheInGameMenuOpensThemAsItsChild) {
+    auto* menu = new InGameMenuDialog(app.get(), -1, -1, false);
+    screen->modalDialog = menu;
+    RunUntilOpen(menu);
+    ClickWidget(menu, 610);
+    auto* options = dynamic_cast<OptionsDialog*>(menu->childDialog.get());
+    ASSERT_NE(options, nullptr);
+    RunUntilOpen(options);
+    Key(menu, VkEscape);
+    Move(menu, 5, 5);
+    EXPECT_EQ(options->state, DialogClosing) << "Escape closes only the options";
+    EXPECT_EQ(menu->state, DialogOpen);
 }
 
 }  // namespace
