@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "gui/frame_painting.h"
-#include "gui/quick_tutorial_pending.h"
+#include "gui/main_menu_screen.h"
 #include "platform/art/bitmap_font.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"

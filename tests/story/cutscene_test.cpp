@@ -81,6 +81,7 @@ TEST_F(CutsceneTest, TimelineAtThreeFrameLengths) {
                 EXPECT_GE(50.2f - before, 0.1f);
                 break;
             }
+            if (dt < 0.1f && before < 20 && scene->clock >= 20) SaveShot("cutscene_song");
             if (wasHidden && !scene->karaoke.hidden) (shownAt < 0 ? shownAt : backAt) = before;
             if (!wasHidden && scene->karaoke.hidden && hiddenAt < 0) hiddenAt = before;
             if (pictureAt < 0 && firstPicture.actor->timer > 0) pictureAt = before;
