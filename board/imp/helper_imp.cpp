@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <list>
 
-#include "board/hud/hud_stand_ins.h"
+#include "board/hud/goal_scroll.h"
+#include "board/hud/magic_staff.h"
 #include "board/play_screen.h"
 #include "platform/data/datastream.h"
 #include "platform/display/display.h"
@@ -261,15 +262,9 @@ HelperMessageNumbers HelperImp::Numbers() const {
     HelperMessageNumbers n;
     if (!playOwner) return n;
     if (auto* scroll = dynamic_cast<GoalScroll*>(playOwner->hud[HudGoalScroll])) {
-        const GoalEntry* entries = scroll->otherSide ? scroll->secondEntries : scroll->entries;
-        int need = 0, have = 0;
-        for (int i = 0; i < 6; ++i) {
-            if (entries[i].need <= 0) continue;
-            (entries[i].have >= entries[i].need ? n.done : n.notDone)++;
-            need += entries[i].need;
-            have += std::min(entries[i].have, entries[i].need);
-        }
-        n.percentDone = need > 0 ? have * 100 / need : 0;
+        n.done = scroll->CountDone();
+        n.notDone = scroll->CountNotDone();
+        n.percentDone = scroll->PercentDone();
     }
     if (auto* staff = dynamic_cast<MagicStaff*>(playOwner->hud[HudMagicStaff])) {
         n.magicPoints = staff->CurrentPoints();
