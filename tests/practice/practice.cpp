@@ -75,6 +75,7 @@ class PracticeScreen : public GameScreen {
         if (resume_) {
             resume_ = false;
             ResumePlay();
+            if (SpellBook* book = GetSpellBook()) book->Open();
         }
         if (checkBoard_ && board.playState == PlayWaiting) {
             checkBoard_ = false;
