@@ -10,38 +10,14 @@
 #include "board/imp/helper_imp.h"
 #include "shell/profile/settings_file.h"
 #include "tests/board/play_fixture.h"
+#include "tests/support/stand_in_subset.h"
 
 namespace {
-std::filesystem::path PanelDataFolder() {
-    namespace fs = std::filesystem;
-    const std::string_view text = BuiltInManifestText();
-    const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
-    const fs::path folder = root / ("hud-" + std::to_string(std::hash<std::string_view>{}(text)));
-    if (fs::exists(folder)) return folder;
-    const char* wanted[] = {"\\frame\\", "\\fonts\\",     "\\sounds\\", "\\buttons\\", "cursor",
-                            "\\tiles\\", "\\comp\\",      "gamescreen", "\\scroll\\",  "\\sbook\\",
-                            "\\bonus\\", "\\duel\\mball", "particles",  "rulespage",   "helpframe"};
-    Manifest all = ParseManifest(text);
-    Manifest some;
-    for (const ManifestEntry& e : all.entries)
-        for (const char* w : wanted)
-            if (e.path.find(w) != std::string::npos) {
-                some.entries.push_back(e);
-                break;
-            }
-    const fs::path building = root / ("building-hud-" + std::to_string(getpid()));
-    fs::remove_all(building);
-    fs::create_directories(building);
-    const BuildReport report = BuildDataSet(some, building, 4);
-    EXPECT_TRUE(report.errors.empty()) << report.errors[0];
-    {
-        ScopedWorkingDirectory cwd(building);
-        for (int i = 0; i < kArtConversionCount; ++i) (void)UnpackArtFile(i);
-    }
-    std::error_code error;
-    fs::rename(building, folder, error);
-    if (error) fs::remove_all(building);
-    return folder;
+inline std::filesystem::path PanelDataFolder() {
+    return StandInSubsetFolder(
+        "panel", {"\\frame\\", "\\fonts\\", "\\sounds\\", "\\buttons\\", "cursor", "\\tiles\\",
+                  "\\comp\\", "gamescreen", "\\scroll\\", "\\sbook\\", "\\bonus\\", "\\duel\\mball",
+                  "particles", "rulespage", "helpframe"});
 }
 
 // Voices of an effect that are sounding (each play takes an idle one).

@@ -26,6 +26,7 @@
 #include "tests/support/display_fixture.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/null_audio.h"
+#include "tests/support/stand_in_subset.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/data_set_builder.h"
 #include "tools/makedata/manifest.h"
@@ -72,49 +73,12 @@ Screen* MakeDuelScreen(Application* app, const DuelScreenSetup& setup) {
 }
 
 inline std::filesystem::path BoardDataFolder() {
-    namespace fs = std::filesystem;
-    const std::string_view text = BuiltInManifestText();
-    const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
-    const fs::path folder = root / ("board-" + std::to_string(std::hash<std::string_view>{}(text)));
-    if (fs::exists(folder)) return folder;
-    const char* wanted[] = {"\\frame\\",    "\\fonts\\",      "\\sounds\\",   "helpframe",
-                            "\\buttons\\",  "cursor_anim",    "\\tiles\\",    "\\comp\\",
-                            "gamescreen",   "\\scroll\\",     "flash_anim",   "puff_anim",
-                            "sparkle_anim", "highlight_anim", "\\borders\\",  "arrows\\arrow",
-                            "particles",    "wand_cursor",    "powstar_anim", "rulespage"};
-    Manifest all = ParseManifest(text);
-    Manifest some;
-    for (const ManifestEntry& e : all.entries) {
-        for (const char* w : wanted) {
-            if (e.path.find(w) != std::string::npos) {
-                some.entries.push_back(e);
-                break;
-            }
-        }
-    }
-    const fs::path building = root / ("building-board-" + std::to_string(getpid()));
-    fs::remove_all(building);
-    fs::create_directories(building);
-    const BuildReport report = BuildDataSet(some, building, 4);
-    EXPECT_TRUE(report.errors.empty()) << report.errors[0];
-    {
-        ScopedWorkingDirectory cwd(building);
-        for (int i = 0; i < kArtConversionCount; ++i) (void)UnpackArtFile(i);
-    }
-    std::error_code error;
-    fs::rename(building, folder, error);
-    if (error) fs::remove_all(building);
-    return folder;
+    return StandInSubsetFolder(
+        "board", {"\\frame\\",     "\\fonts\\", "\\sounds\\",   "helpframe",      "\\buttons\\",
+                  "cursor_anim",   "\\tiles\\", "\\comp\\",     "gamescreen",     "\\scroll\\",
+                  "flash_anim",    "puff_anim", "sparkle_anim", "highlight_anim", "\\borders\\",
+                  "arrows\\arrow", "particles", "wand_cursor",  "powstar_anim",   "rulespage"});
 }
-
-class LeapingClock final : public Clock {
-  public:
-    uint32_t Ticks() override { return now_ += 250; }
-    void Sleep(uint32_t ms) override { now_ += ms; }
-
-  private:
-    uint32_t now_ = 0;
-};
 
 // A game screen that writes down its hooks.
 class ScriptedGameScreen : public GameScreen {

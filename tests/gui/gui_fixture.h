@@ -27,6 +27,7 @@
 #include "tests/support/display_fixture.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/null_audio.h"
+#include "tests/support/stand_in_subset.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/data_set_builder.h"
 #include "tools/makedata/manifest.h"
@@ -35,56 +36,12 @@
 // build folder and shared by every test process (a process that loses the race to put it
 // in place uses the winner's).
 inline std::filesystem::path StandInDataFolder() {
-    namespace fs = std::filesystem;
-    const char* wanted[] = {"\\frame\\",     "\\fonts\\font.png", "\\sounds\\",  "helpframe",
-                            "\\buttons\\",   "mainmenu",          "duel\\dot_",  "duel\\ic_",
-                            "duel\\white",   "duel\\black",       "duelhelp",    "cursor_anim",
-                            "wand_cursor",   "pframe",            "navscreen\\t", "navscreen\\pv",
-                            "score_font",    "voice\\fx1.",       "particles"};
-    // The folder is named after the manifest and the wanted list, so a longer list builds
-    // a new one.
-    std::string key(BuiltInManifestText());
-    for (const char* w : wanted) key += std::string("\n") + w;
-    const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
-    const fs::path folder = root / ("gui-" + std::to_string(std::hash<std::string>{}(key)));
-    if (fs::exists(folder)) return folder;
-    const std::string_view text = BuiltInManifestText();
-    Manifest all = ParseManifest(text);
-    Manifest some;
-    for (const ManifestEntry& e : all.entries) {
-        for (const char* w : wanted) {
-            if (e.path.find(w) != std::string::npos) {
-                some.entries.push_back(e);
-                break;
-            }
-        }
-    }
-    const fs::path building = root / ("building-" + std::to_string(getpid()));
-    fs::remove_all(building);
-    fs::create_directories(building);
-    const BuildReport report = BuildDataSet(some, building, 4);
-    EXPECT_TRUE(report.errors.empty()) << report.errors[0];
-    {
-        ScopedWorkingDirectory cwd(building);
-        // Names whose source is not in this part of the set are simply not converted.
-        for (int i = 0; i < kArtConversionCount; ++i) (void)UnpackArtFile(i);
-    }
-    std::error_code error;
-    fs::rename(building, folder, error);
-    if (error) fs::remove_all(building);
-    return folder;
+    return StandInSubsetFolder(
+        "gui", {"\\frame\\", "\\fonts\\font.png", "\\sounds\\", "helpframe", "\\buttons\\",
+                "mainmenu", "duel\\dot_", "duel\\ic_", "duel\\white", "duel\\black", "duelhelp",
+                "cursor_anim", "wand_cursor", "pframe", "navscreen\\t", "navscreen\\pv",
+                "score_font", "voice\\fx1.", "particles"});
 }
-
-// Time that leaps a quarter second at every look, so that the blocking screen fades of the
-// application's start and end take a few frames instead of a thousand.
-class LeapingClock final : public Clock {
-  public:
-    uint32_t Ticks() override { return now_ += 250; }
-    void Sleep(uint32_t ms) override { now_ += ms; }
-
-  private:
-    uint32_t now_ = 0;
-};
 
 // A screen that keeps the dialogs' answers.
 class RecordingScreen : public Screen {

@@ -27,6 +27,7 @@
 #include "tests/shell/save_folder_fixture.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/null_audio.h"
+#include "tests/support/stand_in_subset.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/data_set_builder.h"
 #include "tools/makedata/manifest.h"
@@ -46,48 +47,11 @@ struct NextScreen : Screen {
 DuelScreenSetup lastDuel;
 int duelsBuilt = 0;
 
-fs::path DuelDataFolder() {
-    const std::string_view text = BuiltInManifestText();
-    const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
-    const fs::path folder =
-        root / ("duelsetup-" + std::to_string(std::hash<std::string_view>{}(text)));
-    if (fs::exists(folder)) return folder;
-    const char* wanted[] = {"\\frame\\", "\\fonts\\font.png", "\\sounds\\",        "\\duel\\",
-                            "\\comp\\",  "border_dn",         "\\navscreen\\but_", "cursor_anim",
-                            "duelhelp",  "helpframe"};
-    Manifest all = ParseManifest(text);
-    Manifest some;
-    for (const ManifestEntry& e : all.entries) {
-        for (const char* w : wanted) {
-            if (e.path.find(w) != std::string::npos) {
-                some.entries.push_back(e);
-                break;
-            }
-        }
-    }
-    const fs::path building = root / ("building-duel-" + std::to_string(getpid()));
-    fs::remove_all(building);
-    fs::create_directories(building);
-    const BuildReport report = BuildDataSet(some, building, 4);
-    EXPECT_TRUE(report.errors.empty()) << report.errors[0];
-    {
-        ScopedWorkingDirectory cwd(building);
-        for (int i = 0; i < kArtConversionCount; ++i) (void)UnpackArtFile(i);
-    }
-    std::error_code error;
-    fs::rename(building, folder, error);
-    if (error) fs::remove_all(building);
-    return folder;
+inline std::filesystem::path DuelDataFolder() {
+    return StandInSubsetFolder(
+        "duel", {"\\frame\\", "\\fonts\\font.png", "\\sounds\\", "\\duel\\", "\\comp\\",
+                 "border_dn", "\\navscreen\\but_", "cursor_anim", "duelhelp", "helpframe"});
 }
-
-class LeapingClock final : public Clock {
-  public:
-    uint32_t Ticks() override { return now_ += 250; }
-    void Sleep(uint32_t ms) override { now_ += ms; }
-
-  private:
-    uint32_t now_ = 0;
-};
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include "tests/support/display_fixture.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/null_audio.h"
+#include "tests/support/stand_in_subset.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/data_set_builder.h"
 #include "tools/makedata/manifest.h"
@@ -74,51 +75,11 @@ Screen* MakeStoryLevelScreen(Application* app, int level, int stage, int difficu
 // The part of the stand-in data set the map reads, built once per manifest into the build
 // folder and shared by the test processes.
 inline std::filesystem::path JourneyDataFolder() {
-    namespace fs = std::filesystem;
-    const std::string_view text = BuiltInManifestText();
-    const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
-    const fs::path folder =
-        root / ("journey-" + std::to_string(std::hash<std::string_view>{}(text)));
-    if (fs::exists(folder)) return folder;
-    const char* wanted[] = {"\\frame\\",     "\\fonts\\font.png", "\\sounds\\", "cursor_anim",
-                            "wand_cursor",   "particles",         "navscreen",  "flag_anim",
-                            "\\comp\\",      "\\ranks\\",         "music\\nav", "magicstar000",
-                            "ice_tower\\0.", "tile_template"};
-    Manifest all = ParseManifest(text);
-    Manifest some;
-    for (const ManifestEntry& e : all.entries) {
-        for (const char* w : wanted) {
-            if (e.path.find(w) != std::string::npos) {
-                some.entries.push_back(e);
-                break;
-            }
-        }
-    }
-    const fs::path building = root / ("building-journey-" + std::to_string(getpid()));
-    fs::remove_all(building);
-    fs::create_directories(building);
-    const BuildReport report = BuildDataSet(some, building, 4);
-    EXPECT_TRUE(report.errors.empty()) << report.errors[0];
-    {
-        ScopedWorkingDirectory cwd(building);
-        for (int i = 0; i < kArtConversionCount; ++i) (void)UnpackArtFile(i);
-    }
-    std::error_code error;
-    fs::rename(building, folder, error);
-    if (error) fs::remove_all(building);
-    return folder;
+    return StandInSubsetFolder(
+        "journey", {"\\frame\\", "\\fonts\\font.png", "\\sounds\\", "cursor_anim", "wand_cursor",
+                    "particles", "navscreen", "flag_anim", "\\comp\\", "\\ranks\\", "music\\nav",
+                    "magicstar000", "ice_tower\\0.", "tile_template"});
 }
-
-// Time that leaps a quarter second at every look, so that the blocking fades take a few
-// steps.
-class LeapingClock final : public Clock {
-  public:
-    uint32_t Ticks() override { return now_ += 250; }
-    void Sleep(uint32_t ms) override { now_ += ms; }
-
-  private:
-    uint32_t now_ = 0;
-};
 
 inline uint32_t ScreenAt(int x, int y) {
     return GetSurfacePixel(GetScreenSurface(), x, y) & 0xffffff;

@@ -26,55 +26,18 @@
 #include "tests/support/display_fixture.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/null_audio.h"
+#include "tests/support/stand_in_subset.h"
 #include "tests/support/temp_dir.h"
 #include "tools/makedata/data_set_builder.h"
 #include "tools/makedata/manifest.h"
 
 inline std::filesystem::path StoryDataFolder() {
-    namespace fs = std::filesystem;
-    const std::string_view text = BuiltInManifestText();
-    const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
-    const fs::path folder = root / ("story-" + std::to_string(std::hash<std::string_view>{}(text)));
-    if (fs::exists(folder)) return folder;
-    const char* wanted[] = {"\\cutscenes\\", "\\navscreen\\st_", "\\fonts\\",    "\\frame\\",
-                            "\\sounds\\",    "cursor_anim",      "wand_cursor",  "\\tiles\\",
-                            "\\arrows\\",    "\\borders\\",      "sparkle_anim", "\\comp\\",
-                            "\\mouse\\",     "\\scroll\\",       "gamescreen",   "\\sbook\\",
-                            "setup_back",    "duel_setup_loop"};
-    Manifest all = ParseManifest(text);
-    Manifest some;
-    for (const ManifestEntry& e : all.entries) {
-        for (const char* w : wanted) {
-            if (e.path.find(w) != std::string::npos) {
-                some.entries.push_back(e);
-                break;
-            }
-        }
-    }
-    const fs::path building = root / ("building-" + std::to_string(getpid()));
-    fs::remove_all(building);
-    fs::create_directories(building);
-    const BuildReport report = BuildDataSet(some, building, 4);
-    EXPECT_TRUE(report.errors.empty()) << report.errors[0];
-    {
-        ScopedWorkingDirectory cwd(building);
-        for (int i = 0; i < kArtConversionCount; ++i) (void)UnpackArtFile(i);
-    }
-    std::error_code error;
-    fs::rename(building, folder, error);
-    if (error) fs::remove_all(building);
-    return folder;
+    return StandInSubsetFolder(
+        "story",
+        {"\\cutscenes\\", "\\navscreen\\st_", "\\fonts\\", "\\frame\\", "\\sounds\\", "cursor_anim",
+         "wand_cursor", "\\tiles\\", "\\arrows\\", "\\borders\\", "sparkle_anim", "\\comp\\",
+         "\\mouse\\", "\\scroll\\", "gamescreen", "\\sbook\\", "setup_back", "duel_setup_loop"});
 }
-
-// Time that leaps at every look, so the blocking fades take a few frames.
-class LeapingClock final : public Clock {
-  public:
-    uint32_t Ticks() override { return now_ += 250; }
-    void Sleep(uint32_t ms) override { now_ += ms; }
-
-  private:
-    uint32_t now_ = 0;
-};
 
 // The screen a scene hands over to, counted.
 struct HandOver {
