@@ -711,6 +711,16 @@ void GameScreen::RenderUnder() {
 void GameScreen::RenderPresentationUnder() {
     const int step = board.step;
     const int last = step - 1;
+    // The puffs over the last two entries' slots are put back from the back image.
+    for (int k = std::max(last - 1, 0); k <= last && k < board.kindCount; ++k) {
+        const Surface* puff = SurfaceOf(puffFrames[0].get());
+        const int w = puff ? puff->w : 60, h = puff ? puff->h : 60;
+        int x = k == 5 ? 26 : 29 + (k % 2) * 100;
+        int y = k == 5 ? 220 : 58 + (k / 2) * 55;
+        if (duelRules) y -= 5;
+        AddDirtyRect(x, y, w, h);
+        if (duelRules) AddDirtyRect(x, 542 - y, w, h);
+    }
     const bool specialsStep = step == board.kindCount + 1;
     Surface* back = backImage ? backImage->GetSurface() : nullptr;
     auto isSpecial = [](uint8_t kind) {
@@ -824,7 +834,6 @@ void GameScreen::RenderPresentation() {
             board.playState = PlayPresented;
             OnGoalPresented(board.step);
             board.SettleShields();
-            InvalidateBoard();
             return;
         }
     }

@@ -12,8 +12,11 @@ extern uint8_t cursorReplaced;
 extern SpriteAnimation* replacedCursor;
 // The game screen shows the wand cursor while the Swap spell picks.
 extern uint8_t pickingCursorActive;
-// The Guardian challenge was accepted at the high stake.
-extern uint8_t guardianHighStake;
+// What the Guardian's challenge was answered with: the story level reads guardianAccepted
+// when the dialog closes, the Guardian duel built afterwards reads guardianHighStake.
+// The challenge dialog clears both when it opens.
+extern uint8_t guardianAccepted;   // 1 = the challenge was accepted
+extern uint8_t guardianHighStake;  // 1 = the 200-point stake, 0 = 50
 
 // Back to the start-up values (for tests).
 void ResetPlayFlags();

@@ -139,22 +139,28 @@ void GoalScroll::DrawNumber(int centreX, int value, int y, Surface* target) cons
     for (int k = 0; k < count; ++k, x += 14) BlitAt(SurfaceOf(digits[text[k] - '0']), target, x, y);
 }
 
-void GoalScroll::DrawOne(const GoalEntry& e, int entry, int x0, int y0, bool restoreFirst) {
+void GoalScroll::DrawOne(const GoalEntry& e, int entry, int x0, int y0, bool second) {
     Surface* screen = GetScreenSurface();
     Surface* back = SurfaceOf(owner->backImage);
-    if (restoreFirst) {
-        CopyArea(back, x0 + 3, y0 + 3, 90, 58, screen, x0 + 3, y0 + 3);
+    const int bx = x0 + 3;
+    const int by = y0 + 3;
+    // The entry is drawn into the back image over a clean copy of what lay there, so that
+    // no later copy from the back image (a puff's, the board's) can erase it.
+    std::unique_ptr<Image>& clean = cleanBoxes_[second ? 1 : 0][entry];
+    if (!clean) {
+        clean.reset(Image::CreateBlank(kBoxW, kBoxH, false));
+        CopyArea(back, bx, by, kBoxW, kBoxH, SurfaceOf(clean), 0, 0);
     } else {
-        BlitAt(SurfaceOf(underline), screen, x0 + 4, y0 + 36);
-        BlitAt(SurfaceOf(underline), back, x0 + 4, y0 + 36);
+        CopyArea(SurfaceOf(clean), 0, 0, kBoxW, kBoxH, back, bx, by);
     }
+    BlitAt(SurfaceOf(underline), back, x0 + 4, y0 + 36);
     if (e.have > 0) {
         Surface* progress = SurfaceOf(progressUnderline);
         if (e.have < e.need && progress) {
             const int w = static_cast<int>(double(e.have) / e.need * 78 + 5);
-            BlitPart(progress, 0, 0, w, 25, screen, x0 + 4, y0 + 36);
+            BlitPart(progress, 0, 0, w, 25, back, x0 + 4, y0 + 36);
         } else {
-            BlitAt(progress, screen, x0 + 4, y0 + 36);
+            BlitAt(progress, back, x0 + 4, y0 + 36);
         }
     }
     const ItemKind* kind = KindOf(entry);
@@ -162,24 +168,25 @@ void GoalScroll::DrawOne(const GoalEntry& e, int entry, int x0, int y0, bool res
     const int px = x0 + (kind ? kind->offX : 0);
     const int py = y0 + (kind ? kind->offY : 0);
     if (e.have >= e.need) {
-        if (picture) BlitSepiaTint(picture, screen, px, py);
-        BlitAt(SurfaceOf(tick), screen, x0 + 43, y0 + 9);
-        BlitAt(SurfaceOf(doneStamp), screen, x0 + 23, y0 + 28);
+        if (picture) BlitSepiaTint(picture, back, px, py);
+        BlitAt(SurfaceOf(tick), back, x0 + 43, y0 + 9);
+        BlitAt(SurfaceOf(doneStamp), back, x0 + 23, y0 + 28);
     } else {
-        BlitAt(picture, screen, px, py);
-        DrawNumber(x0 + 62, e.need - e.have, y0 + 13, screen);
+        BlitAt(picture, back, px, py);
+        DrawNumber(x0 + 62, e.need - e.have, y0 + 13, back);
     }
-    owner->AddDirtyRect(x0 + 3, y0 + 3, 90, 58);
+    CopyArea(back, bx, by, kBoxW, kBoxH, screen, bx, by);
+    owner->AddDirtyRect(bx, by, kBoxW, kBoxH);
 }
 
-void GoalScroll::DrawEntry(int entry, bool restoreFirst) {
+void GoalScroll::DrawEntry(int entry, bool /*restoreFirst*/) {
     if (!Used(entry)) return;
-    DrawOne(entries[entry], entry, ColumnX(entry), FirstRowY(entry, owner->IsDuel()), restoreFirst);
+    DrawOne(entries[entry], entry, ColumnX(entry), FirstRowY(entry, owner->IsDuel()), false);
 }
 
-void GoalScroll::DrawSecondEntry(int entry, bool restoreFirst) {
+void GoalScroll::DrawSecondEntry(int entry, bool /*restoreFirst*/) {
     if (!Used(entry)) return;
-    DrawOne(secondEntries[entry], entry, ColumnX(entry), SecondRowY(entry), restoreFirst);
+    DrawOne(secondEntries[entry], entry, ColumnX(entry), SecondRowY(entry), true);
 }
 
 void GoalScroll::DrawOverlay() {

@@ -42,6 +42,8 @@ class GoalScroll : public HudElement {
     int GetHave(int entry) const;  // first side
     // Over the first side; 100 when nothing is needed.
     int PercentDone() const;
+    // Draws one entry into the back image and onto the screen. Each entry keeps what lay
+    // under its box when first drawn and starts from that, so restoring is always done.
     void DrawEntry(int entry, bool restoreFirst);
     void DrawSecondEntry(int entry, bool restoreFirst);
     // Marks an entry of both sides for redraw at the next overlay.
@@ -69,6 +71,11 @@ class GoalScroll : public HudElement {
     const GoalEntry* Current() const { return otherSide ? secondEntries : entries; }
     const GoalEntry* Other() const { return otherSide ? entries : secondEntries; }
     const ItemKind* KindOf(int entry) const;
-    void DrawOne(const GoalEntry& e, int entry, int x0, int y0, bool restoreFirst);
+    void DrawOne(const GoalEntry& e, int entry, int x0, int y0, bool second);
     void DrawNumber(int centreX, int value, int y, Surface* target) const;
+
+    static constexpr int kBoxW = 90;
+    static constexpr int kBoxH = 58;
+    // What lay under each entry's box before it was first drawn, per side.
+    std::unique_ptr<Image> cleanBoxes_[2][kMaxEntries];
 };

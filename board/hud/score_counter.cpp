@@ -23,6 +23,10 @@ ScoreCounter::ScoreCounter(PlayScreen* owner, int32_t first, int32_t second) {
     Surface* screen = GetScreenSurface();
     DrawValue(0, screen);
     if (twoNumbers) DrawValue(1, screen);
+    // Drawn again with the first frame, in case the screen is redrawn from the back image
+    // before then.
+    dirty[0] = 1;
+    dirty[1] = twoNumbers;
 }
 
 void ScoreCounter::Add(int32_t n) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "gui/dialogs/guardian_choice.h"
+#include "shell/play_flags.h"
 #include "gui/surface_ops.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/check_box.h"

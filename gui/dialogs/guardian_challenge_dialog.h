@@ -3,7 +3,7 @@
 
 // "The Guardian proposes a challenge.": offered after a story level was lost for lack of
 // magic points. Two radio boxes choose the stake (50 or 200); the buttons decline or accept.
-// The answer is left in guardianAccepted and guardianHighStake (guardian_choice.h); Escape
+// The answer is left in guardianAccepted and guardianHighStake (shell/play_flags.h); Escape
 // declines.
 class GuardianChallengeDialog : public Dialog {
   public:

@@ -41,33 +41,62 @@ int ComputerOpponent::AiChainValueWith(const AiPath& path, int addLength, int ad
     const int k = path.colour;
     if (n < 3 || k < 0) return 0;
     const int t = n * (n + 1) / 2;
-    if (level == AiMaster) {
-        return t * (c + 1) + 2 * m + (seat_.MoverNeeds(k) ? 25 : 0) +
-               (seat_.OtherNeeds(k) ? 16 : 0);
+    // A kind past the goal scroll's six entries is needed by nobody.
+    const bool mine = k < kMaxItemKinds && seat_.MoverNeeds(k);
+    const bool theirs = k < kMaxItemKinds && seat_.OtherNeeds(k);
+    if (level == AiMaster) return t * (c + 1) + 2 * m + (mine ? 25 : 0) + (theirs ? 16 : 0);
+    return t * (c + 1) + m + (mine ? 25 : 0);
+}
+
+void ComputerOpponent::ReadMover() {
+    manaWeight_ = level == AiMaster ? 2 : 1;
+    for (int k = 0; k < kMaxItemKinds; ++k) {
+        colourBonus_[k] =
+            (seat_.MoverNeeds(k) ? 25 : 0) + (level == AiMaster && seat_.OtherNeeds(k) ? 16 : 0);
     }
-    return t * (c + 1) + m + (seat_.MoverNeeds(k) ? 25 : 0);
+}
+
+// AiChainValueWith without asking the seat: the search's inner loop.
+int ComputerOpponent::FastValue(int n, int m, int c, int k) const {
+    if (n < 3 || k < 0) return 0;
+    return n * (n + 1) / 2 * (c + 1) + manaWeight_ * m + (k < kMaxItemKinds ? colourBonus_[k] : 0);
 }
 
 AiPath ComputerOpponent::AiBestPathFrom(int i, int j, int colour, int length, int mana,
                                         int chests) {
+    ReadMover();
+    searchEntries_ = 0;
+    return PathFrom(i, j, colour, length, mana, chests);
+}
+
+AiPath ComputerOpponent::PathFrom(int i, int j, int colour, int length, int mana, int chests) {
     pathEntries_ = 0;
     return Search(i, j, colour, length, mana, chests);
 }
 
-AiPath ComputerOpponent::Search(int i, int j, int colour, int length, int mana, int chests) {
-    if (!OnBoard(i, j)) return {};
-    BoardCell& c = rules_.cells[i][j];
+bool ComputerOpponent::CanEnter(int i, int j, int colour) const {
+    if (!OnBoard(i, j)) return false;
+    const BoardCell& c = rules_.cells[i][j];
     const CellKindTraits& traits = TraitsOf(c.kind);
-    if ((c.flags & CellInChain) || !traits.canJoin ||
-        (traits.matchesColour && colour >= 0 && c.colour != colour)) {
-        return {};
-    }
+    return !(c.flags & CellInChain) && traits.canJoin &&
+           !(traits.matchesColour && colour >= 0 && c.colour != colour);
+}
+
+AiPath ComputerOpponent::Search(int i, int j, int colour, int length, int mana, int chests) {
+    if (!CanEnter(i, j, colour)) return {};
+    return Enter(i, j, colour, length, mana, chests);
+}
+
+// The search through a cell that CanEnter allowed. Neighbours it would refuse give the empty
+// result, worth nothing, so they are not called at all.
+AiPath ComputerOpponent::Enter(int i, int j, int colour, int length, int mana, int chests) {
     if (pathEntries_ >= kPathBudget || searchEntries_ >= kSearchBudget) return {};
     ++pathEntries_;
     ++searchEntries_;
     ++frameEntries_;
 
-    if (colour < 0 && traits.matchesColour) colour = c.colour;
+    BoardCell& c = rules_.cells[i][j];
+    if (colour < 0 && TraitsOf(c.kind).matchesColour) colour = c.colour;
     c.flags |= CellInChain;
     ++length;
     const int ownMana = (c.flags & CellManaTile) ? 1 : 0;
@@ -75,11 +104,15 @@ AiPath ComputerOpponent::Search(int i, int j, int colour, int length, int mana, 
     mana += ownMana;
     chests += ownChest;
 
-    AiPath kept = Search(i + kDi[0], j + kDj[0], colour, length, mana, chests);
-    int keptValue = AiChainValueWith(kept, length, mana, chests);
-    for (int n = 1; n < 4; ++n) {
-        const AiPath later = Search(i + kDi[n], j + kDj[n], colour, length, mana, chests);
-        const int value = AiChainValueWith(later, length, mana, chests);
+    AiPath kept;
+    int keptValue = -1;
+    for (int n = 0; n < 4; ++n) {
+        const int ni = i + kDi[n];
+        const int nj = j + kDj[n];
+        if (!CanEnter(ni, nj, colour)) continue;
+        const AiPath later = Enter(ni, nj, colour, length, mana, chests);
+        const int value = FastValue(later.length + length, later.manaTiles + mana,
+                                    later.chests + chests, later.colour);
         if (value > keptValue) {
             kept = later;
             keptValue = value;
@@ -109,12 +142,15 @@ int ComputerOpponent::AiChooseStepDirection(int i, int j, int colour) {
         ci = ni;
     }
     const int length = rules_.chain.length;
-    searchEntries_ = 0;
+    ReadMover();
+    // The four neighbours share one budget; searchEntries_ counts toward it.
+    searchEntries_ = kSearchBudget - kStepBudget;
     int direction = 0;
     int best = 0;
     for (int n = 0; n < 4; ++n) {
-        const AiPath path = AiBestPathFrom(i + kDi[n], j + kDj[n], colour, length, mana, chests);
-        const int value = AiChainValueWith(path, length, mana, chests);
+        const AiPath path = PathFrom(i + kDi[n], j + kDj[n], colour, length, mana, chests);
+        const int value = FastValue(path.length + length, path.manaTiles + mana,
+                                    path.chests + chests, path.colour);
         if (value > 0 && path.length > 0 && value > best) {
             best = value;
             direction = n + 1;
@@ -132,13 +168,14 @@ bool ComputerOpponent::TakeCandidate(int value, AiChainChoice& best, bool* refus
 }
 
 AiChainChoice ComputerOpponent::AiFindBestChain() {
+    ReadMover();
     searchEntries_ = 0;
     AiChainChoice best;
     for (uint8_t code : cellOrder) {
         const int i = code % 10;
         const int j = code / 10;
-        const AiPath path = AiBestPathFrom(i, j, -1, 0, 0, 0);
-        const int value = AiChainValue(path);
+        const AiPath path = PathFrom(i, j, -1, 0, 0, 0);
+        const int value = FastValue(path.length, path.manaTiles, path.chests, path.colour);
         if (TakeCandidate(value, best, nullptr)) {
             best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
         }
@@ -147,6 +184,7 @@ AiChainChoice ComputerOpponent::AiFindBestChain() {
 }
 
 AiChainChoice ComputerOpponent::AiFindBestChainTwoColours(int a, int b) {
+    ReadMover();
     searchEntries_ = 0;
     AiChainChoice best;
     for (uint8_t code : cellOrder) {
@@ -154,8 +192,8 @@ AiChainChoice ComputerOpponent::AiFindBestChainTwoColours(int a, int b) {
         const int j = code / 10;
         bool refused = false;
         for (int colour : {a, b}) {
-            const AiPath path = AiBestPathFrom(i, j, colour, 0, 0, 0);
-            const int value = AiChainValue(path);
+            const AiPath path = PathFrom(i, j, colour, 0, 0, 0);
+            const int value = FastValue(path.length, path.manaTiles, path.chests, path.colour);
             if (TakeCandidate(value, best, &refused)) {
                 best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
             }
@@ -195,7 +233,9 @@ void ComputerOpponent::Think() {
 
 void ComputerOpponent::RunTrials() {
     int handled = 0;
-    while (trialFirst < 99 && handled < kPairsPerFrame && frameEntries_ < kFrameBudget) {
+    // A pair's search makes at most kSearchBudget entries, so the frame stays in budget.
+    while (trialFirst < 99 && handled < kPairsPerFrame &&
+           frameEntries_ + kSearchBudget <= kFrameBudget) {
         BoardCell& first = rules_.cells[trialFirst % 10][trialFirst / 10];
         if (!TraitsOf(first.kind).spellMovable) {
             ++trialFirst;

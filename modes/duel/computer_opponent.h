@@ -29,7 +29,7 @@ class OpponentSeat {
     virtual ~OpponentSeat() = default;
     // The mover's points on the magic staff.
     virtual int32_t MoverMagic() = 0;
-    // The mover's goal side (or the other player's) still needs item kind k.
+    // The mover's goal side (or the other player's) still needs item kind k (0..5).
     virtual bool MoverNeeds(int colour) = 0;
     virtual bool OtherNeeds(int colour) = 0;
     // Components still missing on the side that misses fewer.
@@ -64,9 +64,11 @@ class ComputerOpponent {
   public:
     // Cell entries one start cell's search, one chain search (up to 100 starts) and one
     // think frame may make.
-    static constexpr int32_t kPathBudget = 20000;
-    static constexpr int32_t kSearchBudget = 60000;
-    static constexpr int32_t kFrameBudget = 150000;
+    static constexpr int32_t kPathBudget = 2500;
+    static constexpr int32_t kSearchBudget = 8000;
+    static constexpr int32_t kFrameBudget = 24000;
+    // Cell entries of one step choice while a chain is drawn (its four neighbours).
+    static constexpr int32_t kStepBudget = 1500;
     // Trial swaps a think frame handles at most.
     static constexpr int kPairsPerFrame = 100;
     // The spell buttons of the spell book.
@@ -133,7 +135,13 @@ class ComputerOpponent {
     int32_t swapLegs = 0;
 
   private:
+    // The value function's answers for the mover, read once per search.
+    void ReadMover();
+    int FastValue(int n, int m, int c, int k) const;
+    AiPath PathFrom(int i, int j, int colour, int length, int mana, int chests);
     AiPath Search(int i, int j, int colour, int length, int mana, int chests);
+    bool CanEnter(int i, int j, int colour) const;
+    AiPath Enter(int i, int j, int colour, int length, int mana, int chests);
     // Adept's and Master's rule for taking a candidate; refused is set when an Adept's draw
     // turned a better value down.
     bool TakeCandidate(int value, AiChainChoice& best, bool* refused) const;
@@ -154,6 +162,8 @@ class ComputerOpponent {
     BoardRules& rules_;
     OpponentSeat& seat_;
     int32_t& duelState_;
+    int32_t colourBonus_[kMaxItemKinds] = {};
+    int32_t manaWeight_ = 1;
     int32_t pathEntries_ = 0;
     int32_t searchEntries_ = 0;
     int32_t frameEntries_ = 0;

@@ -1,6 +1,6 @@
+#include "modes/duel/duel_setup_screen.h"
 #include "shell/factories.h"
-#include "shell/placeholder_screen.h"
 
 Screen* MakeDuelSetupScreen(Application* app) {
-    return new PlaceholderScreen(app, "Duel setup");
+    return new DuelSetupScreen(app);
 }

@@ -75,14 +75,13 @@ inline std::filesystem::path BoardDataFolder() {
     namespace fs = std::filesystem;
     const std::string_view text = BuiltInManifestText();
     const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
-    const fs::path folder =
-        root / ("board-" + std::to_string(std::hash<std::string_view>{}(text)));
+    const fs::path folder = root / ("board-" + std::to_string(std::hash<std::string_view>{}(text)));
     if (fs::exists(folder)) return folder;
-    const char* wanted[] = {"\\frame\\",      "\\fonts\\",      "\\sounds\\",     "helpframe",
-                            "\\buttons\\",    "cursor_anim",    "\\tiles\\",      "\\comp\\",
-                            "gamescreen",     "\\scroll\\",     "flash_anim",     "puff_anim",
-                            "sparkle_anim",   "highlight_anim", "\\borders\\",    "arrows\\arrow",
-                            "particles",      "wand_cursor",    "powstar_anim",   "rulespage"};
+    const char* wanted[] = {"\\frame\\",    "\\fonts\\",      "\\sounds\\",   "helpframe",
+                            "\\buttons\\",  "cursor_anim",    "\\tiles\\",    "\\comp\\",
+                            "gamescreen",   "\\scroll\\",     "flash_anim",   "puff_anim",
+                            "sparkle_anim", "highlight_anim", "\\borders\\",  "arrows\\arrow",
+                            "particles",    "wand_cursor",    "powstar_anim", "rulespage"};
     Manifest all = ParseManifest(text);
     Manifest some;
     for (const ManifestEntry& e : all.entries) {
@@ -176,8 +175,12 @@ class PlayScreenTest : public SaveFolderTest {
         g->BuildItemGlowImages();
         g->hud[HudScoreCounter] = new ScoreCounter(g, 0, -1);
         g->hud[HudGoalScroll] = new GoalScroll(g);
-        for (int k = 0; k < 5; ++k) static_cast<GoalScroll*>(g->hud[HudGoalScroll])->SetEntry(k, 30);
+        for (int k = 0; k < 5; ++k)
+            static_cast<GoalScroll*>(g->hud[HudGoalScroll])->SetEntry(k, 30);
         app->currentScreen = g;
+        // The level's fade-in shows the whole first frame.
+        Rect all = MakeRect(0, 0, 800, 600);
+        PresentRects(1, &all);
         return g;
     }
     // Every cell an item, colours chosen so that no three like items touch, except

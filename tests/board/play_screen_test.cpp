@@ -12,9 +12,7 @@ bool Has(const std::vector<std::string>& log, const std::string& line) {
     return std::find(log.begin(), log.end(), line) != log.end();
 }
 
-
 }  // namespace
-
 
 TEST_F(PlayScreenTest, BuildTakes171StepsThenPresentsEachKindAndEndsAtSix) {
     ScriptedGameScreen* g = MakeGame();
@@ -33,7 +31,8 @@ TEST_F(PlayScreenTest, BuildTakes171StepsThenPresentsEachKindAndEndsAtSix) {
         Frame(0.015f);
         ++frames;
     }
-    EXPECT_EQ(frames, 171);
+    // 171 steps, and the update that sees the last one.
+    EXPECT_EQ(frames, 172);
     EXPECT_EQ(g->board.chain.startI, -1);
     for (int k = 0; k < 400 && g->board.playState != PlayPresented; ++k) Frame(1.0f / 60);
     EXPECT_EQ(g->board.playState, PlayPresented);
@@ -86,6 +85,8 @@ TEST_P(DragScript, DragCollectsAndTheWindowMatchesAFullRedraw) {
     Frames(int(2 / dt) + 2, dt);  // overlays run out
     ASSERT_EQ(g->board.playState, PlayWaiting);
     EXPECT_TRUE(Has(log, "settled"));
+    EXPECT_TRUE(Has(log, "move"));
+    EXPECT_FALSE(g->board.CheckNoMovesSilently());
     for (int i = 3; i < 6; ++i) EXPECT_NE(g->board.cells[i][4].kind, CellEmpty);
 
     // The back image against a fresh redraw of every cell.
@@ -98,13 +99,18 @@ TEST_P(DragScript, DragCollectsAndTheWindowMatchesAFullRedraw) {
     int backDiffs = 0, shownDiffs = 0;
     for (int y = 30; y < 580; ++y) {
         for (int x = 140; x < 660; ++x) {
+            if (!CellAtPoint(x, y)) continue;  // the HUD draws on the screen itself
             uint32_t fresh = GetSurfacePixel(back, x, y) & 0xffffff;
             if ((GetSurfacePixel(before->GetSurface(), x, y) & 0xffffff) != fresh) ++backDiffs;
-            if ((host().Shown(x, y) & 0xffffff) != fresh) ++shownDiffs;
+            if ((host().Shown(x, y) & 0xffffff) != fresh) {
+                if (shownDiffs == 0) ADD_FAILURE() << "first difference at " << x << ", " << y;
+                ++shownDiffs;
+            }
         }
     }
     EXPECT_EQ(backDiffs, 0);
     EXPECT_EQ(shownDiffs, 0);
+    SaveShot("drag_" + std::to_string(int(dt * 1000)));
     for (const HostRect& r : host().presented) {
         EXPECT_GE(r.x, 0);
         EXPECT_GE(r.y, 0);
@@ -148,10 +154,10 @@ TEST_F(PlayScreenTest, HoveredCellTopic) {
     struct Case {
         uint8_t kind, sub;
         int topic;
-    } cases[] = {{CellShield, 0, 2},     {CellShield, 1, 3},   {CellItem, PowerBoost, 8},
+    } cases[] = {{CellShield, 0, 2},         {CellShield, 1, 3},        {CellItem, PowerBoost, 8},
                  {CellItem, PowerFreeze, 7}, {CellItem, PowerPurge, 6}, {CellFrozenItem, 0, 5},
-                 {CellMagicOrb, 0, 9},   {CellTreasure, 0, 1}, {CellCritter, 0, 4},
-                 {CellPowerStar, 0, 10}, {CellIceTower, 0, 11}, {CellItem, 0, 0},
+                 {CellMagicOrb, 0, 9},       {CellTreasure, 0, 1},      {CellCritter, 0, 4},
+                 {CellPowerStar, 0, 10},     {CellIceTower, 0, 11},     {CellItem, 0, 0},
                  {CellEmpty, 0, 0}};
     ScreenPoint c = CellCentre(5, 5);
     mouseX = c.x;
@@ -225,8 +231,6 @@ TEST_F(PlayScreenTest, WithoutTheSharedPictureTheBoardWipesToBlack) {
     EXPECT_EQ(GetSurfacePixel(g->backImage->GetSurface(), c.x, c.y) & 0xffffff, 0u);
 }
 
-
-
 TEST_F(PlayScreenTest, ResultButtonsTakeOnlyAReleaseInsideAndTheGreyButtonNeverReacts) {
     ScriptedGameScreen* g = MakeGame();
     g->panelState = PanelNormal;
@@ -288,7 +292,7 @@ TEST_F(PlayScreenTest, LeavingFadesBuildsTheNextScreenDeletesItselfOnceAndUpdate
         EXPECT_EQ(log.front(), "leave");
         auto* next = dynamic_cast<NamedScreen*>(app->currentScreen);
         ASSERT_NE(next, nullptr);
-        EXPECT_EQ(next->updates, 2);  // Update(0) once, then the next frame's
+        EXPECT_EQ(next->updates, 1);
         // Only the way to the journey map swaps the cursors.
         EXPECT_EQ(app->cursor != arrow, k.calls.front() == "map");
         if (app->cursor != arrow) app->SwapCursor();

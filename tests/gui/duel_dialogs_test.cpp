@@ -9,7 +9,7 @@
 #include "gui/dialogs/duel_statistics_dialog.h"
 #include "gui/dialogs/duo_cursor_info_dialog.h"
 #include "gui/dialogs/guardian_challenge_dialog.h"
-#include "gui/dialogs/guardian_choice.h"
+#include "shell/play_flags.h"
 #include "gui/widgets/check_box.h"
 #include "platform/graphics/surface.h"
 #include "tests/gui/gui_fixture.h"

@@ -223,6 +223,32 @@ TEST_F(OpponentTest, MasterFindsTheExhaustiveBestAndAValueExactlyWhenTheBoardHas
     EXPECT_GT(withMove, 1000);
 }
 
+// On the same boards and start order, the Master's chains are longer than the Adept's.
+TEST_F(OpponentTest, TheMasterChoosesLongerChainsThanTheAdept) {
+    std::mt19937 gen(5);
+    double sum = 0, sumSquares = 0;
+    int pairs = 0;
+    while (pairs < 2000) {
+        RandomBoard(rules, gen, 5 + pairs % 2, 40);
+        std::shuffle(opponent.cellOrder.begin(), opponent.cellOrder.end(), gen);
+        int length[2] = {};
+        for (int level : {AiAdept, AiMaster}) {
+            opponent.level = level;
+            const AiChainChoice choice = opponent.AiFindBestChain();
+            if (choice.value == 0) break;
+            length[level] = opponent.AiBestPathFrom(choice.i, choice.j, -1, 0, 0, 0).length;
+        }
+        if (length[AiMaster] == 0) continue;
+        const double d = length[AiMaster] - length[AiAdept];
+        sum += d;
+        sumSquares += d * d;
+        ++pairs;
+    }
+    const double mean = sum / pairs;
+    const double spread = std::sqrt(sumSquares / pairs - mean * mean);
+    EXPECT_GT(mean, 3 * spread / std::sqrt(double(pairs))) << mean << " " << spread;
+}
+
 TEST_F(OpponentTest, TheDrawnChainIsTheChosenOneAndCollapses) {
     std::mt19937 gen(99);
     int played = 0;

@@ -166,9 +166,10 @@ TEST(RealGameRun, ConvertsShowsTheLogoAndTheMenuAndClosesLikeAWindow) {
     })) << "the logo: white to the upper right, black to the lower left";
 
     auto menuShows = [&] {
-        // The logo's white corner is gone and the menu (with the new-profile dialog of a first
-        // start) fills the middle of the screen.
-        if (RootPixel(x, 790, 10) == 0xffffff) return false;
+        // The logo is black, white and grey while it fades; the menu's sky is coloured.
+        const uint32_t sky = RootPixel(x, 790, 10);
+        if (sky == 0xffffffffu || ((sky & 0xff) == (sky >> 8 & 0xff) && (sky & 0xff) == sky >> 16))
+            return false;
         XImage* band = XGetImage(x, DefaultRootWindow(x), 300, 265, 200, 30, AllPlanes, ZPixmap);
         if (!band) return false;
         int lit = 0;

@@ -4,6 +4,9 @@
 
 #include "gui/dialogs/helper_mute_dialog.h"
 #include "gui/quick_tutorial_pending.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/music_stream.h"
+#include "platform/audio/sound_bank.h"
 #include "platform/host/virtual_key.h"
 #include "shell/profile/settings_file.h"
 #include "story/dialogs/free_play_setup_dialog.h"
@@ -358,6 +361,36 @@ TEST_F(JourneyTest, HoveringPlayRedrawsItAndTheWindowFollows) {
         Frame(0.05f);
         ASSERT_TRUE(WindowMatchesSurface()) << i;
     }
+}
+
+TEST_F(JourneyTest, SoundsOfThePanelPlayAndTheMusic) {
+    Shape({2, 4, 2});
+    Open();
+    SoundBank* bank = app->uiSounds;
+    ASSERT_NE(bank, nullptr);
+    const SoundId click = bank->defaultSounds[kClickSound];
+    const SoundId fade = bank->defaultSounds[kFadeSound];
+    ASSERT_NE(GetAudioDevice()->music, nullptr);
+    EXPECT_TRUE(GetAudioDevice()->music->loop);
+    EXPECT_TRUE(GetAudioDevice()->music->run);
+    Frame();
+    EXPECT_FALSE(bank->IsPlaying(Map()->hoverSound));
+    Move(400, 550);
+    Frame();
+    EXPECT_TRUE(bank->IsPlaying(Map()->hoverSound));  // entering Play
+    EXPECT_FALSE(bank->IsPlaying(click));
+    Click(60, 540);
+    EXPECT_TRUE(bank->IsPlaying(click));  // the panel
+    EXPECT_FALSE(bank->IsPlaying(fade));
+    Click(240, 555);
+    EXPECT_TRUE(bank->IsPlaying(fade));  // a dialog opens
+    RunUntilOpen();
+    Key(VkEscape);
+    for (int i = 0; i < 30 && OpenDialog(); ++i) Frame(0.1f);
+    Frame();
+    Key(VkEscape);
+    ASSERT_EQ(screensBuilt.size(), 1u);
+    EXPECT_FALSE(GetAudioDevice()->music && GetAudioDevice()->music->run);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 // alpha are drawn opaque (or additively), so their empty parts lie on a plain ground.
 bool DrawnWithKey(const std::string& style) {
     static const char* const kKeyed[] = {"imp",      "bubble", "tile", "icetower", "shield",
-                                         "portrait", "staff",  "orb",  "sandglass"};
+                                         "portrait", "orb",    "sandglass"};
     for (const char* k : kKeyed) {
         if (style == k) return true;
     }

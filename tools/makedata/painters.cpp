@@ -528,9 +528,23 @@ void PaintScreen(const Frame& f) {
     }
 }
 
+// The backdrop's sky as it lies under a picture drawn opaque at (x, y) of the screen.
+void PaintSkyUnder(cairo_t* cr, double x, double y) {
+    cairo_save(cr);
+    cairo_translate(cr, -x, -y);
+    VerticalGradient(cr, 0, 600, Mix(kNight, kViolet, 0.6), kNight);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 void PaintStaff(const Frame& f) {
     cairo_t* cr = f.cr;
     const bool open = f.label == "2";
+    // Drawn opaque at (614, 334) over the staff place of the game screen.
+    PaintSkyUnder(cr, 614, 334);
+    RoundedRect(cr, 606 - 614, 326 - 334, 127, 129, 20);
+    SetColour(cr, kViolet, 0.6);
+    cairo_fill(cr);
     cairo_move_to(cr, 20, f.h - 8);
     cairo_line_to(cr, f.w - 30, 30);
     SetColour(cr, Hue(30, 0.6, 0.5));
@@ -548,6 +562,7 @@ void PaintStaff(const Frame& f) {
 void PaintCollect(const Frame& f) {
     cairo_t* cr = f.cr;
     const bool active = !f.label.empty();
+    PaintSkyUnder(cr, 617, 167);  // drawn opaque at (617, 167)
     cairo_arc(cr, f.w / 2, f.h / 2, f.w / 2 - 3, 0, 2 * M_PI);
     RadialGlow(cr, f.w / 2, f.h / 2 - 8, f.w / 2, active ? kGold : kLilac, 1.0, 0.6);
     cairo_fill_preserve(cr);
@@ -1772,15 +1787,16 @@ void PaintDot(const Frame& f) {
 void PaintPlayerIcon(const Frame& f) {
     cairo_t* cr = f.cr;
     if (f.label == "computer") {
-        RoundedRect(cr, 10, 8, f.w - 20, f.h - 22, 6);
+        // In proportion to the icon, which sits inside a button strip.
+        RoundedRect(cr, f.w * 0.12, f.h * 0.12, f.w * 0.76, f.h * 0.7, f.h * 0.12);
         SetColour(cr, {0.7, 0.72, 0.8});
         cairo_fill(cr);
         for (int s = -1; s <= 1; s += 2) {
-            cairo_arc(cr, f.w / 2 + s * 10, f.h * 0.4, 5, 0, 2 * M_PI);
+            cairo_arc(cr, f.w / 2 + s * f.w * 0.16, f.h * 0.4, f.w * 0.08, 0, 2 * M_PI);
             SetColour(cr, Hue(0, 0.8, 0.95));
             cairo_fill(cr);
         }
-        cairo_rectangle(cr, f.w / 2 - 10, f.h * 0.62, 20, 4);
+        cairo_rectangle(cr, f.w * 0.35, f.h * 0.6, f.w * 0.3, f.h * 0.08);
         SetColour(cr, kNight);
         cairo_fill(cr);
     } else {
