@@ -97,7 +97,9 @@ void QuickTutorialScreen::DrawDemoChainOutline(Surface* screen, const BoardRules
         const int fromEnd = n - 1 - k;
         const int frame = int(float(ms) * 0.02f + 2000 - 3 * fromEnd) % 34;
         const ScreenPoint o = TileOrigin(pathI[k], pathJ[k]);
-        Put(sparkles_[std::clamp(frame, 0, 33)].get(), screen, o.x + dx, o.y + dy);
+        // The sparkles are light on black: added, not copied.
+        const Image* sparkle = sparkles_[std::clamp(frame, 0, 33)].get();
+        if (HasPixels(sparkle)) BlitAdditive(screen, sparkle->GetSurface(), o.x + dx, o.y + dy);
         if (k + 1 < n) {
             // The arrow toward the next cell, on the edge between the two.
             const int di = pathI[k + 1] - pathI[k], dj = pathJ[k + 1] - pathJ[k];
@@ -218,7 +220,12 @@ void QuickTutorialScreen::DrawSpellsPanel(Surface* screen) {
     } else {
         Put(panelBacks_[3].get(), screen, 529, 346);
     }
-    PutFaded(spellGlows_[0].get(), screen, 529, 346, int(glow[0] * 255));
-    PutFaded(spellGlows_[1].get(), screen, 617, 347, int(glow[1] * 255));
+    // The glows are light on black: added at their level.
+    const int at[2][2] = {{529, 346}, {617, 347}};
+    for (int k = 0; k < 2; ++k) {
+        if (HasPixels(spellGlows_[k].get()) && glow[k] > 0)
+            BlitAdditiveScaled(screen, spellGlows_[k]->GetSurface(), at[k][0], at[k][1],
+                               int(glow[k] * 255));
+    }
     if (spellCursor_) spellCursor_->Draw(screen, spellPointerX, 389);
 }
