@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "board/game_screen.h"
@@ -174,7 +175,18 @@ int main(int argc, char** argv) {
     delete loop.app->currentScreen;
     loop.app->currentScreen = new PracticeScreen(loop.app, options);
     loop.app->FadeScreen(false, 500);
+    // Which screen the board left to, for scripts that follow the way out.
+    Screen* shown = loop.app->currentScreen;
     while (loop.RunPass()) {
+        if (loop.app->currentScreen == shown) continue;
+        shown = loop.app->currentScreen;
+        // The story's headers clash with the board's, so the screen is told by its type's name.
+        const std::string type = shown ? typeid(*shown).name() : "none";
+        const char* name = type.find("JourneyMapScreen") != std::string::npos ? "journey map"
+                           : type.find("MainMenuScreen") != std::string::npos ? "main menu"
+                                                                              : type.c_str();
+        std::printf("practice: now %s\n", name);
+        std::fflush(stdout);
     }
     loop.Shutdown();
     std::printf("practice: ended\n");
