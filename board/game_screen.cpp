@@ -126,7 +126,7 @@ void GameScreen::LoadBoardArt() {
         }
     }
     for (int k = 0; k < 4; ++k)
-        arrows[k] = Loaded(Image::Load(Format("data\\arrows\\arrow%d.png", k + 1)));
+        arrows[k] = Loaded(Image::LoadKeyed(Format("data\\arrows\\arrow%d.png", k + 1), kMagenta));
     borders[0] = Loaded(Image::Load("data\\borders\\b4_1.png"));
     borders[1] = Loaded(Image::Load("data\\borders\\b4_2.png"));
     for (int k = 0; k < 34; ++k)
@@ -340,10 +340,13 @@ void GameScreen::DrawPickGradient(int i, int j) {
     RecordCell(i, j);
 }
 
-// The cursor swap and its flag end with the picking, whatever ends it.
+// The cursor swap and its flag end with the picking, whatever ends it. A dialog opened
+// during the picking has already put the other cursor back (and would bring the wand again
+// on closing): then only the flags go.
 void GameScreen::EndPicking() {
     if (board.pickingCursorActive || pickingCursorActive) {
-        if (app && board.useWandWhilePicking) app->SwapCursor();
+        if (app && board.useWandWhilePicking && !restoreWandCursor) app->SwapCursor();
+        restoreWandCursor = 0;
         board.pickingCursorActive = 0;
         pickingCursorActive = 0;
     }
@@ -974,19 +977,11 @@ void GameScreen::RenderSlide(bool critterPath) {
         }
     }
     if (!critterPath) {
-        const int breakFrame = int(board.shieldBreakTime * 5);
-        if (breakFrame < 6 && breakFrame != board.shieldBreakFrame) {
-            board.shieldBreakFrame = breakFrame;
-            for (int a = 0; a < kBoardSize; ++a)
-                for (int b = 0; b < kBoardSize; ++b)
-                    if (board.cells[a][b].kind == CellBreakingShield) RedrawCell(a, b, true);
-        }
+        RedrawBreakingShields();
         const int thaw = int(board.thawTime * 5);
         if (thaw < 6 && thaw != board.thawFrame) {
             board.thawFrame = thaw;
-            for (int a = 0; a < kBoardSize; ++a)
-                for (int b = 0; b < kBoardSize; ++b)
-                    if (board.cells[a][b].kind == CellThawingItem) RedrawCell(a, b, true);
+            RedrawCellsOfKind(CellThawingItem);
         }
     }
     for (int guard = 0; guard < 100 && OnBoard(i, j); ++guard) {
@@ -1009,6 +1004,27 @@ void GameScreen::RenderSlide(bool critterPath) {
     }
 }
 
+// A redrawn cell is marked dirty, so that the next band pass copies it even where no
+// animated cell lies next to it.
+void GameScreen::RedrawCellsOfKind(uint8_t kind) {
+    for (int a = 0; a < kBoardSize; ++a) {
+        for (int b = 0; b < kBoardSize; ++b) {
+            BoardCell& c = board.cells[a][b];
+            if (c.kind != kind) continue;
+            c.flags |= CellDirty;
+            RedrawCell(a, b, true);
+        }
+    }
+}
+
+void GameScreen::RedrawBreakingShields() {
+    const int breakFrame = int(board.shieldBreakTime * 5);
+    if (breakFrame < 6 && breakFrame != board.shieldBreakFrame) {
+        board.shieldBreakFrame = breakFrame;
+        RedrawCellsOfKind(CellBreakingShield);
+    }
+}
+
 void GameScreen::RenderSwapPicking() {
     Surface* screen = GetScreenSurface();
     if (OnBoard(board.hoverI, board.hoverJ)) {
@@ -1028,41 +1044,126 @@ void GameScreen::RenderSwapPicking() {
 }
 
 void GameScreen::RenderSpellAndSweep() {
-    Surface* screen = GetScreenSurface();
-    const uint32_t ms = GetTicks();
-    auto circle = [&](int i, int j, int fromI, int fromJ, int flash) {
-        RecordCellArea(i, j);
-        ScreenPoint p = TileOrigin(i, j);
-        // The other cell's item drawn at this cell: borrow its content for the draw.
-        BoardCell saved = board.cells[i][j];
-        board.cells[i][j] = board.cells[fromI][fromJ];
-        board.cells[i][j].flags = saved.flags;
-        DrawCellItem(screen, i, j, p.x + int(3.5 * std::sin(0.02 * ms)),
-                     p.y + int(3.5 * std::cos(0.02 * ms)));
-        board.cells[i][j] = saved;
-        if (flash >= 0 && flash < 17) DrawAdditive(flashFrames[flash].get(), p.x - 14, p.y - 14);
-    };
-    if (board.playState == PlaySwapAnimation && OnBoard(board.firstPickI, board.firstPickJ) &&
-        OnBoard(board.hoverI, board.hoverJ)) {
-        const int f = int(board.timer * 24.285f);
-        const bool crossed = board.timer >= 0.35f;
-        const int ai = board.firstPickI, aj = board.firstPickJ;
-        const int bi = board.hoverI, bj = board.hoverJ;
-        circle(ai, aj, crossed ? bi : ai, crossed ? bj : aj, f);
-        circle(bi, bj, crossed ? ai : bi, crossed ? aj : bj, f);
-    } else if (board.playState == PlayReshuffle) {
-        const int frame = int(board.timer * 30);
-        const int pairs = (board.reshuffleLast + 1) / 2;
-        for (int pair = 0; pair < pairs && frame - pair >= 0; ++pair) {
-            const int local = frame - pair;
-            if (local >= 17) continue;
-            for (int k = 0; k < 2; ++k) {
-                const int v = board.cellOrder[2 * pair + k];
-                RecordCellArea(v % 10, v / 10);
-                ScreenPoint p = TileOrigin(v % 10, v / 10);
-                DrawAdditive(flashFrames[local].get(), p.x - 14, p.y - 14);
-            }
-        }
+    switch (board.playState) {
+        case PlaySwapAnimation:
+            RenderSwapAnimation();
+            break;
+        case PlayReshuffle:
+            RenderReshuffle();
+            break;
+        case PlayOrbPuff:
+            RenderOrbPuff();
+            break;
+        case PlayOrbRefill:
+            RenderOrbRefill();
+            break;
+        case PlayFreezing:
+            RenderFreezing();
+            break;
+        default:
+            break;
     }
     board.UpdateDrawn();
+}
+
+void GameScreen::RenderSwapAnimation() {
+    const int ai = board.firstPickI, aj = board.firstPickJ;
+    const int bi = board.hoverI, bj = board.hoverJ;
+    if (!OnBoard(ai, aj) || !OnBoard(bi, bj)) return;
+    // Both areas first: next to each other, the second restore would cut into the first
+    // cell's drawing.
+    RecordCellArea(ai, aj);
+    RecordCellArea(bi, bj);
+    Surface* screen = GetScreenSurface();
+    const uint32_t ms = GetTicks();
+    const int dx = int(3.5 * std::sin(0.02 * ms)), dy = int(3.5 * std::cos(0.02 * ms));
+    const int flash = int(board.timer * 24.285f);
+    const bool crossed = board.timer >= 0.35f;
+    // Each cell shows its own item, then the other's; the content is borrowed for the draw.
+    auto circle = [&](int i, int j, int fromI, int fromJ) {
+        ScreenPoint p = TileOrigin(i, j);
+        const BoardCell saved = board.cells[i][j];
+        board.cells[i][j] = board.cells[fromI][fromJ];
+        board.cells[i][j].flags = saved.flags;
+        DrawCellItem(screen, i, j, p.x + dx, p.y + dy);
+        board.cells[i][j] = saved;
+    };
+    circle(ai, aj, crossed ? bi : ai, crossed ? bj : aj);
+    circle(bi, bj, crossed ? ai : bi, crossed ? aj : bj);
+    if (flash >= 0 && flash < 17) {
+        for (ScreenPoint p : {TileOrigin(ai, aj), TileOrigin(bi, bj)})
+            DrawAdditive(flashFrames[flash].get(), p.x - 14, p.y - 14);
+    }
+}
+
+void GameScreen::RenderReshuffle() {
+    const int frame = int(board.timer * 30);
+    const int pairs = (board.reshuffleLast + 1) / 2;
+    // The running pairs: restored first, then flashed, so that neighbours keep their flash.
+    int first = pairs, last = -1;
+    for (int pair = 0; pair < pairs && frame - pair >= 0; ++pair) {
+        if (frame - pair >= 17) continue;
+        first = std::min(first, pair);
+        last = pair;
+        for (int k = 0; k < 2; ++k) {
+            const int v = board.cellOrder[2 * pair + k];
+            RecordCellArea(v % 10, v / 10);
+        }
+    }
+    for (int pair = first; pair <= last; ++pair) {
+        const int local = frame - pair;
+        if (local < 0 || local >= 17) continue;
+        for (int k = 0; k < 2; ++k) {
+            const int v = board.cellOrder[2 * pair + k];
+            ScreenPoint p = TileOrigin(v % 10, v / 10);
+            DrawAdditive(flashFrames[local].get(), p.x - 14, p.y - 14);
+        }
+    }
+}
+
+// The swept cells puff away; the band pass copies them, as they are animated.
+void GameScreen::RenderOrbPuff() {
+    RedrawBreakingShields();
+    Surface* screen = GetScreenSurface();
+    const Image* puff = puffFrames[Clamped(int(board.timer * 34), 24)].get();
+    for (int i = 0; i < kBoardSize; ++i) {
+        for (int j = 0; j < kBoardSize; ++j) {
+            if (board.cells[i][j].kind != CellEmpty) continue;
+            ScreenPoint p = TileOrigin(i, j);
+            DrawAt(puff, screen, p.x - 4, p.y - 4);
+        }
+    }
+}
+
+// The swept cells flash while they refill. No band pass runs here: each marked cell's area
+// is put back from the back image every frame, all of them before any flash is added.
+void GameScreen::RenderOrbRefill() {
+    const int frame = int(board.timer * 24);
+    for (int i = 0; i < kBoardSize; ++i) {
+        for (int j = 0; j < kBoardSize; ++j) {
+            if (board.cells[i][j].flags & CellInChain) RecordCellArea(i, j);
+        }
+    }
+    if (frame < 0 || frame >= 17) return;
+    for (int i = 0; i < kBoardSize; ++i) {
+        for (int j = 0; j < kBoardSize; ++j) {
+            if (!(board.cells[i][j].flags & CellInChain)) continue;
+            ScreenPoint p = TileOrigin(i, j);
+            DrawAdditive(flashFrames[frame].get(), p.x - 14, p.y - 14);
+        }
+    }
+}
+
+// Fired towers puff while the items between them freeze (those are redrawn into the back
+// image by the rules as the frame turns).
+void GameScreen::RenderFreezing() {
+    Surface* screen = GetScreenSurface();
+    const Image* puff = puffFrames[Clamped(int(board.timer * 24), 24)].get();
+    for (int i = 0; i < kBoardSize; ++i) {
+        for (int j = 0; j < kBoardSize; ++j) {
+            if (board.cells[i][j].kind != CellFiredIceTower) continue;
+            ScreenPoint p = TileOrigin(i, j);
+            DrawAt(puff, screen, p.x - 4, p.y - 4);
+        }
+    }
 }

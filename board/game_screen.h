@@ -137,6 +137,13 @@ class GameScreen : public PlayScreen, public BoardEffects {
     void RenderSlide(bool critterPath);
     void RenderSwapPicking();
     void RenderSpellAndSweep();
+    void RenderSwapAnimation();
+    void RenderReshuffle();
+    void RenderOrbPuff();
+    void RenderOrbRefill();
+    void RenderFreezing();
+    void RedrawBreakingShields();
+    void RedrawCellsOfKind(uint8_t kind);
     void DrawChainPath();
     void DrawHintGlow();
     void DrawAt(const Image* image, Surface* target, int x, int y);

@@ -77,7 +77,8 @@ inline std::filesystem::path BoardDataFolder() {
         "board", {"\\frame\\",     "\\fonts\\", "\\sounds\\",   "helpframe",      "\\buttons\\",
                   "cursor_anim",   "\\tiles\\", "\\comp\\",     "gamescreen",     "\\scroll\\",
                   "flash_anim",    "puff_anim", "sparkle_anim", "highlight_anim", "\\borders\\",
-                  "arrows\\arrow", "particles", "wand_cursor",  "powstar_anim",   "rulespage"});
+                  "arrows\\arrow", "particles", "wand_cursor",  "powstar_anim",   "rulespage",
+                  "frozen_tile",   "ice_tower", "magic_orb",    "\\shields\\"});
 }
 
 // A game screen that writes down its hooks.
@@ -197,6 +198,69 @@ class PlayScreenTest : public SaveFolderTest {
     }
     void KeepShotOnFailure(const std::string& name) {
         if (::testing::Test::HasFailure()) SaveShot(name);
+    }
+
+    // Plays the build and the presentation through and starts play.
+    void BuildAndResume(GameScreen* g) {
+        g->StartBoardBuild(CellOrderSpiral);
+        for (int k = 0; k < 2000 && g->board.playState != PlayPresented; ++k) Frame(0.05f);
+        g->ResumePlay();
+        g->board.hintTimer = -1e6f;  // no hint glows over the scripts
+        app->cursorModes[0] = Application::CursorHidden;
+    }
+    // Presses on the first cell, moves over the others one frame each and releases on the
+    // last.
+    void Drag(std::initializer_list<CellIndex> cells, float dt, bool release = true) {
+        bool first = true;
+        for (CellIndex c : cells) {
+            const ScreenPoint p = CellCentre(c.i, c.j);
+            MoveTo(p.x, p.y);
+            Frame(dt);
+            if (first) Press();
+            first = false;
+        }
+        if (release) Release();
+        Frame(dt);
+    }
+    // Runs frames until the board waits again, then until the overlays have run out.
+    void Settle(GameScreen* g, float dt) {
+        for (int k = 0; k < 600 && g->board.playState != PlayWaiting; ++k) Frame(dt);
+        Frames(int(2 / dt) + 2, dt);
+    }
+
+    // After a settle: the back image equals a fresh redraw of every cell, the window shows
+    // the back image over the board (the HUD draws on the screen itself), and every
+    // presented rectangle lay on the screen.
+    void ExpectShownIsAFullRedraw(GameScreen* g) {
+        Surface* back = g->backImage->GetSurface();
+        std::unique_ptr<Image> before(Image::CreateBlank(800, 600, false));
+        BlitSurface(back, nullptr, before->GetSurface(), nullptr);
+        g->board.hintTimer = -100;  // no hint glow in the comparison
+        g->board.hintWave = -1;
+        g->InvalidateBoard();
+        int backDiffs = 0, shownDiffs = 0;
+        for (int y = 30; y < 580; ++y) {
+            for (int x = 140; x < 660; ++x) {
+                if (!CellAtPoint(x, y)) continue;
+                uint32_t fresh = GetSurfacePixel(back, x, y) & 0xffffff;
+                if ((GetSurfacePixel(before->GetSurface(), x, y) & 0xffffff) != fresh) {
+                    if (backDiffs == 0) ADD_FAILURE() << "back image differs at " << x << ", " << y;
+                    ++backDiffs;
+                }
+                if ((host().Shown(x, y) & 0xffffff) != fresh) {
+                    if (shownDiffs == 0) ADD_FAILURE() << "window differs at " << x << ", " << y;
+                    ++shownDiffs;
+                }
+            }
+        }
+        EXPECT_EQ(backDiffs, 0);
+        EXPECT_EQ(shownDiffs, 0);
+        for (const HostRect& r : host().presented) {
+            EXPECT_GE(r.x, 0);
+            EXPECT_GE(r.y, 0);
+            EXPECT_LE(r.x + r.w, 800);
+            EXPECT_LE(r.y + r.h, 600);
+        }
     }
 
     NullDisplayHost& host() { return display_->host(); }

@@ -34,8 +34,17 @@ TEST_F(PlayScreenTest, BuildTakes171StepsThenPresentsEachKindAndEndsAtSix) {
     // 171 steps, and the update that sees the last one.
     EXPECT_EQ(frames, 172);
     EXPECT_EQ(g->board.chain.startI, -1);
-    for (int k = 0; k < 400 && g->board.playState != PlayPresented; ++k) Frame(1.0f / 60);
+    for (int k = 0; k < 400 && g->board.playState != PlayPresented; ++k) {
+        if (k == 100) {
+            ASSERT_EQ(g->board.playState, PlayGoalPresentation);
+            Press();
+            Release();
+        }
+        Frame(1.0f / 60);
+    }
     EXPECT_EQ(g->board.playState, PlayPresented);
+    // Nor does a click during the presentation.
+    EXPECT_EQ(g->board.chain.startI, -1);
     std::vector<std::string> goals;
     for (const std::string& line : log)
         if (line.rfind("goal", 0) == 0) goals.push_back(line);
@@ -89,34 +98,8 @@ TEST_P(DragScript, DragCollectsAndTheWindowMatchesAFullRedraw) {
     EXPECT_FALSE(g->board.CheckNoMovesSilently());
     for (int i = 3; i < 6; ++i) EXPECT_NE(g->board.cells[i][4].kind, CellEmpty);
 
-    // The back image against a fresh redraw of every cell.
-    Surface* back = g->backImage->GetSurface();
-    std::unique_ptr<Image> before(Image::CreateBlank(800, 600, false));
-    BlitSurface(back, nullptr, before->GetSurface(), nullptr);
-    g->board.hintTimer = -100;  // no hint glow in the comparison
-    g->board.hintWave = -1;
-    g->InvalidateBoard();
-    int backDiffs = 0, shownDiffs = 0;
-    for (int y = 30; y < 580; ++y) {
-        for (int x = 140; x < 660; ++x) {
-            if (!CellAtPoint(x, y)) continue;  // the HUD draws on the screen itself
-            uint32_t fresh = GetSurfacePixel(back, x, y) & 0xffffff;
-            if ((GetSurfacePixel(before->GetSurface(), x, y) & 0xffffff) != fresh) ++backDiffs;
-            if ((host().Shown(x, y) & 0xffffff) != fresh) {
-                if (shownDiffs == 0) ADD_FAILURE() << "first difference at " << x << ", " << y;
-                ++shownDiffs;
-            }
-        }
-    }
-    EXPECT_EQ(backDiffs, 0);
-    EXPECT_EQ(shownDiffs, 0);
+    ExpectShownIsAFullRedraw(g);
     SaveShot("drag_" + std::to_string(int(dt * 1000)));
-    for (const HostRect& r : host().presented) {
-        EXPECT_GE(r.x, 0);
-        EXPECT_GE(r.y, 0);
-        EXPECT_LE(r.x + r.w, 800);
-        EXPECT_LE(r.y + r.h, 600);
-    }
     KeepShotOnFailure("drag");
 }
 INSTANTIATE_TEST_SUITE_P(FrameTimes, DragScript, ::testing::Values(1.0f / 60, 1.0f / 15, 0.3f));
@@ -336,4 +319,52 @@ TEST_F(PlayScreenTest, EndingTheLevelDuringSwapPickingPutsTheCursorBack) {
     EXPECT_EQ(pickingCursorActive, 0);
     EXPECT_EQ(app->cursor, arrow);
     EXPECT_EQ(g->selectImage, nullptr);
+}
+
+// Leaving rewrites the settings file with what changed during play, after the fade.
+TEST_F(PlayScreenTest, LeavingFadesAndSavesTheSettings) {
+    ScriptedGameScreen* g = MakeGame();
+    FillPlain(g);
+    g->InvalidateBoard();
+    Frames(2);
+    const ScreenPoint c = CellCentre(4, 4);
+    ASSERT_NE(host().Shown(c.x, c.y), 0u);
+    std::filesystem::remove(NewFile());
+    soundVolumeSetting = 37;
+    const size_t before = host().presented.size();
+    g->leaving = 1;
+    Frame();
+    ASSERT_NE(dynamic_cast<NamedScreen*>(app->currentScreen), nullptr);
+    // The fade presented the whole screen again and again, down to black.
+    int whole = 0;
+    for (size_t k = before; k < host().presented.size(); ++k)
+        whole += host().presented[k].w == 800 && host().presented[k].h == 600;
+    EXPECT_GE(whole, 2);
+    EXPECT_EQ(host().Shown(c.x, c.y), 0u);
+    ASSERT_TRUE(std::filesystem::exists(NewFile()));
+    soundVolumeSetting = kDefaultSoundVolume;
+    LoadSettingsAndProfiles();
+    EXPECT_EQ(soundVolumeSetting, 37);
+}
+
+// Escape during Swap picking puts the arrow back for the leave question; leaving from it
+// must not swap the cursors a second time: the map gets the cursor a plain leave gives it.
+TEST_F(PlayScreenTest, LeavingFromTheLeaveQuestionDuringSwapPickingSwapsTheCursorOnce) {
+    ScriptedGameScreen* g = MakeGame();
+    FillPlain(g);
+    g->ResumePlay();
+    static_cast<MagicStaff*>(g->hud[HudMagicStaff])->values[0] = 500;
+    SpriteAnimation* arrow = app->cursor;
+    g->CastSpell(SpellSwap);
+    ASSERT_NE(app->cursor, arrow);
+    Key(VkEscape);
+    Frame();
+    ASSERT_NE(dynamic_cast<LeaveLevelDialog*>(g->modalDialog), nullptr);
+    EXPECT_EQ(app->cursor, arrow);
+    g->leaving = 1;  // as YES does
+    Frame();
+    EXPECT_EQ(factoryLog.calls, std::vector<std::string>{"map"});
+    EXPECT_NE(app->cursor, arrow);
+    EXPECT_EQ(app->wandCursor, arrow);
+    EXPECT_EQ(pickingCursorActive, 0);
 }

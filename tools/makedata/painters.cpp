@@ -1927,14 +1927,16 @@ void PaintPFrame(const Frame& f) {
 }
 
 void PaintBorder4(const Frame& f) {
-    // Outline pieces along the diamond's edges: b4_1 runs down-left, b4_2 down-right.
+    // Outline pieces along the diamond's edges: b4_1 lies on the edges facing the j
+    // neighbours (top left to bottom right on the screen), b4_2 on those facing the i
+    // neighbours (bottom left to top right).
     cairo_t* cr = f.cr;
     if (f.label == "1") {
-        cairo_move_to(cr, 2, f.h - 2);
-        cairo_line_to(cr, f.w - 2, 2);
-    } else {
         cairo_move_to(cr, 2, 2);
         cairo_line_to(cr, f.w - 2, f.h - 2);
+    } else {
+        cairo_move_to(cr, 2, f.h - 2);
+        cairo_line_to(cr, f.w - 2, 2);
     }
     SetColour(cr, kGold, 0.9);
     cairo_set_line_width(cr, 3);

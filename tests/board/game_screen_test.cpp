@@ -1,0 +1,244 @@
+// Screen scripts of the game screen's board: chains drawn with real motion and button
+// messages (corner steps, cutting back, where the release happens, the freezing pass), and
+// the orb sweep and the freezing pass drawn through to the settled window.
+#include <set>
+
+#include "platform/graphics/surface.h"
+#include "tests/board/play_fixture.h"
+
+namespace {
+
+bool Has(const std::vector<std::string>& log, const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+int Count(const std::vector<std::string>& log, const std::string& prefix) {
+    return int(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+        return line.rfind(prefix, 0) == 0;
+    }));
+}
+
+// The cells of the chain from its start.
+std::vector<CellIndex> ChainCells(const BoardRules& board) {
+    std::vector<CellIndex> cells;
+    int i = board.chain.startI, j = board.chain.startJ;
+    for (int guard = 0; guard < 100 && OnBoard(i, j); ++guard) {
+        cells.push_back({i, j});
+        const BoardCell& c = board.cells[i][j];
+        i = c.nextI;
+        j = c.nextJ;
+    }
+    return cells;
+}
+
+bool operator==(CellIndex a, CellIndex b) {
+    return a.i == b.i && a.j == b.j;
+}
+
+}  // namespace
+
+class GameScreenScript : public PlayScreenTest {
+  protected:
+    // A board in play whose cells (3..5, 4) are three items of kind 4, fenced by others.
+    ScriptedGameScreen* RowOfThree() {
+        ScriptedGameScreen* g = MakeGame();
+        FillPlain(g);
+        for (int i = 3; i < 6; ++i) g->board.cells[i][4].colour = 4;
+        g->board.cells[6][4].colour = 1;
+        BuildAndResume(g);
+        Frames(3);
+        return g;
+    }
+    void ClickCell(int i, int j) {
+        const ScreenPoint p = CellCentre(i, j);
+        MoveTo(p.x, p.y);
+        Frame();
+        Press();
+        Release();
+        Frame();
+    }
+};
+
+// A diagonal move from the chain's end goes through the corner cell with the old cell's i
+// when that one takes it, else through the one with the old cell's j.
+TEST_F(GameScreenScript, ADiagonalMoveStepsThroughACorner) {
+    struct Case {
+        const char* name;
+        CellIndex corner;
+    } cases[] = {{"same i first", {3, 5}}, {"then same j", {4, 4}}};
+    for (const Case& k : cases) {
+        log.clear();
+        ScriptedGameScreen* g = MakeGame();
+        FillPlain(g);
+        g->board.playState = PlayWaiting;
+        g->board.cells[3][4].colour = 4;
+        g->board.cells[4][5].colour = 4;
+        g->board.cells[k.corner.i][k.corner.j].colour = 4;
+        Drag({{3, 4}, {4, 5}}, 1.0f / 60, false);
+        EXPECT_EQ(ChainCells(g->board), (std::vector<CellIndex>{{3, 4}, k.corner, {4, 5}}))
+            << k.name;
+        Release();
+        Frame();
+        EXPECT_TRUE(Has(log, "collapse 3 scoring 3")) << k.name;
+        delete app->currentScreen;
+        app->currentScreen = nullptr;
+    }
+}
+
+// Moving back onto a chain cell cuts the chain after it; the cut cells are drawn as plain
+// cells again, and a release on the shortened chain's end does not collect two items.
+TEST_F(GameScreenScript, MovingBackOntoTheChainCutsItBack) {
+    ScriptedGameScreen* g = MakeGame();
+    FillPlain(g);
+    for (int i = 2; i < 6; ++i) g->board.cells[i][4].colour = 4;
+    g->board.cells[6][4].colour = 1;
+    BuildAndResume(g);
+    Drag({{2, 4}, {3, 4}, {4, 4}, {5, 4}, {3, 4}}, 1.0f / 60);
+    EXPECT_EQ(ChainCells(g->board), (std::vector<CellIndex>{{2, 4}, {3, 4}}));
+    EXPECT_EQ(g->board.chain.length, 2);
+    EXPECT_EQ(g->board.chain.colour, 4);
+    for (int i = 4; i < 6; ++i) {
+        const BoardCell& c = g->board.cells[i][4];
+        EXPECT_EQ(c.flags & (CellInChain | CellAnimated), 0) << i;
+        EXPECT_EQ(c.nextI, -1) << i;
+    }
+    EXPECT_EQ(Count(log, "collapse"), 0);
+    EXPECT_EQ(g->board.playState, PlayWaiting);
+    // Drop the chain; then the window shows the board as a full redraw draws it.
+    Press(3);
+    Frame();
+    Settle(g, 1.0f / 60);
+    ExpectShownIsAFullRedraw(g);
+    KeepShotOnFailure("cut_back");
+}
+
+// A drag is collected on release wherever the pointer went after the chain's last cell: a
+// motion off the board or onto a cell the chain refuses leaves that cell the last one. A
+// chain built by clicks stays until its end is clicked again.
+TEST_F(GameScreenScript, ReleaseCollectsADragButNotAChainOfClicks) {
+    struct Case {
+        const char* name;
+        int x, y;
+    } cases[] = {{"off the board", 20, 300}, {"over an unlike item", 0, 0}};
+    for (const Case& k : cases) {
+        log.clear();
+        ScriptedGameScreen* g = RowOfThree();
+        Drag({{3, 4}, {4, 4}, {5, 4}}, 1.0f / 60, false);
+        ASSERT_EQ(g->board.chain.length, 3) << k.name;
+        ScreenPoint away = k.x ? ScreenPoint{k.x, k.y} : CellCentre(6, 4);
+        MoveTo(away.x, away.y);
+        Frame();
+        EXPECT_EQ(g->board.chain.length, 3) << k.name;
+        Release();
+        Frame();
+        EXPECT_TRUE(Has(log, "collapse 3 scoring 3")) << k.name << ::testing::PrintToString(log);
+        delete app->currentScreen;
+        app->currentScreen = nullptr;
+    }
+
+    log.clear();
+    ScriptedGameScreen* g = RowOfThree();
+    for (int i = 3; i < 6; ++i) ClickCell(i, 4);
+    EXPECT_EQ(g->board.chain.length, 3);
+    EXPECT_EQ(Count(log, "collapse"), 0);
+    ClickCell(5, 4);
+    EXPECT_TRUE(Has(log, "collapse 3 scoring 3")) << ::testing::PrintToString(log);
+}
+
+// Frame times at which the animations are played through.
+class SettleScript : public GameScreenScript, public ::testing::WithParamInterface<float> {
+  protected:
+    // Frames until the play state is no longer `state`, noting every state seen.
+    void RunWhile(GameScreen* g, int state, float dt, std::set<int>* seen) {
+        for (int k = 0; k < 600 && g->board.playState == state; ++k) {
+            Frame(dt);
+            seen->insert(g->board.playState);
+        }
+    }
+};
+
+// An orb and one item sweep that item's colour off the board: the cells puff, flash while
+// they refill, a shield next to a swept cell breaks, and the settled window is the model.
+TEST_P(SettleScript, AnOrbPairSweepsItsColourAndTheWindowMatchesAFullRedraw) {
+    const float dt = GetParam();
+    ScriptedGameScreen* g = MakeGame();
+    FillPlain(g);
+    g->LoadFeatureImages(FeatureMagicOrb | FeatureWoodenShields);
+    g->board.cells[3][4].kind = CellMagicOrb;
+    g->board.cells[4][4].colour = 4;
+    // (2, 1) holds kind 4; the wooden shield next to it hides a kind 3.
+    g->board.cells[1][1] = BoardCell{CellShield, CellManaTile, -1, -1, 3, 0, 0};
+    int swept = 0;
+    for (auto& column : g->board.cells)
+        for (BoardCell& c : column) swept += c.kind == CellItem && c.colour == 4;
+    BuildAndResume(g);
+    Frames(3, dt);
+    Drag({{3, 4}, {4, 4}}, dt, false);
+    ASSERT_EQ(g->board.chain.length, 2);
+    Release();
+    Frame(dt);
+    EXPECT_TRUE(Has(log, "collapse 0 scoring 5")) << ::testing::PrintToString(log);
+    ASSERT_EQ(g->board.playState, PlayOrbPuff);
+    const ScreenPoint sweptAt = TileOrigin(2, 1);
+    std::set<int> seen{PlayOrbPuff};
+    RunWhile(g, PlayOrbPuff, dt, &seen);
+    EXPECT_TRUE(seen.count(PlayOrbRefill));
+    // The flash areas are put back from the back image and presented every refill frame.
+    bool flashPresented = false;
+    while (g->board.playState == PlayOrbRefill) {
+        host().presented.clear();
+        Frame(dt);
+        for (const HostRect& r : host().presented)
+            flashPresented |= r.x <= sweptAt.x - 14 && r.y <= sweptAt.y - 14 &&
+                              r.x + r.w >= sweptAt.x + 66 && r.y + r.h >= sweptAt.y + 66;
+    }
+    EXPECT_TRUE(flashPresented);
+    Settle(g, dt);
+    ASSERT_EQ(g->board.playState, PlayWaiting);
+    EXPECT_TRUE(Has(log, "settled"));
+    EXPECT_TRUE(Has(log, "move"));
+    EXPECT_EQ(g->GetGoalScroll()->GetHave(4), swept - 1);
+    EXPECT_EQ(g->board.cells[1][1].kind, CellItem);
+    for (auto& column : g->board.cells)
+        for (BoardCell& c : column) EXPECT_NE(c.kind, CellEmpty);
+    ExpectShownIsAFullRedraw(g);
+    KeepShotOnFailure("orb_sweep_" + std::to_string(int(dt * 1000)));
+}
+
+// Two ice towers fire along their row and freeze the items between them. A chain drawn
+// during the pass is kept but a release does not collect it; once the pass is over the
+// towers hold items, the items between are frozen, and the settled window is the model.
+TEST_P(SettleScript, AChainDrawnWhileItemsFreezeIsNotCollectedOnRelease) {
+    const float dt = GetParam();
+    ScriptedGameScreen* g = MakeGame();
+    FillPlain(g);
+    g->LoadFeatureImages(FeatureFrozenTiles | FeatureIceTowers);
+    for (int i = 3; i < 6; ++i) g->board.cells[i][2].colour = 4;
+    g->board.cells[6][2].colour = 1;
+    g->board.cells[1][7].kind = CellIceTower;
+    g->board.cells[6][7].kind = CellIceTower;
+    BuildAndResume(g);
+    Frames(3, dt);
+    g->board.RunFrostPass();
+    ASSERT_EQ(g->board.playState, PlayFreezing);
+    Frame(dt);
+    // The drag takes no time: the pass waits for it.
+    Drag({{3, 2}, {4, 2}, {5, 2}}, 0);
+    EXPECT_EQ(g->board.playState, PlayFreezing);
+    EXPECT_EQ(g->board.chain.length, 3);
+    EXPECT_EQ(Count(log, "collapse"), 0);
+    std::set<int> seen;
+    RunWhile(g, PlayFreezing, dt, &seen);
+    EXPECT_EQ(g->board.playState, PlayWaiting);
+    EXPECT_TRUE(Has(log, "move"));
+    EXPECT_EQ(g->board.chain.length, 3);
+    EXPECT_EQ(Count(log, "collapse"), 0);
+    for (int i : {1, 6}) EXPECT_EQ(g->board.cells[i][7].kind, CellItem) << i;
+    for (int i = 2; i < 6; ++i) EXPECT_EQ(g->board.cells[i][7].kind, CellFrozenItem) << i;
+    Press(3);
+    Frame(dt);
+    Settle(g, dt);
+    ExpectShownIsAFullRedraw(g);
+    KeepShotOnFailure("freezing_" + std::to_string(int(dt * 1000)));
+}
+INSTANTIATE_TEST_SUITE_P(FrameTimes, SettleScript, ::testing::Values(1.0f / 60, 1.0f / 15, 0.3f));
