@@ -241,4 +241,44 @@ TEST_P(SettleScript, AChainDrawnWhileItemsFreezeIsNotCollectedOnRelease) {
     ExpectShownIsAFullRedraw(g);
     KeepShotOnFailure("freezing_" + std::to_string(int(dt * 1000)));
 }
+// Swap picked with the mouse and then Reshuffle: both animations end with the window
+// showing the board as a full redraw draws it.
+TEST_P(SettleScript, SpellAnimationsLeaveTheWindowAsAFullRedraw) {
+    const float dt = GetParam();
+    ScriptedGameScreen* g = MakeGame();
+    FillPlain(g);
+    BuildAndResume(g);
+    static_cast<MagicStaff*>(g->hud[HudMagicStaff])->values[0] = 500;
+    Frames(3, dt);
+    const uint8_t a = g->board.cells[4][4].colour, b = g->board.cells[5][4].colour;
+    g->CastSpell(SpellSwap);
+    ASSERT_EQ(g->board.playState, PlaySwapPicking);
+    for (CellIndex c : {CellIndex{4, 4}, CellIndex{5, 4}}) {
+        const ScreenPoint p = CellCentre(c.i, c.j);
+        MoveTo(p.x, p.y);
+        Frame(dt);
+        Press();
+        Release();
+        Frame(dt);
+    }
+    std::set<int> seen{g->board.playState};
+    RunWhile(g, PlaySwapAnimation, dt, &seen);
+    EXPECT_TRUE(seen.count(PlaySwapAnimation));
+    ASSERT_EQ(g->board.playState, PlayWaiting);
+    EXPECT_EQ(g->board.cells[4][4].colour, b);
+    EXPECT_EQ(g->board.cells[5][4].colour, a);
+    Settle(g, dt);
+    ExpectShownIsAFullRedraw(g);
+    KeepShotOnFailure("swap_" + std::to_string(int(dt * 1000)));
+
+    g->CastSpell(SpellReshuffle);
+    ASSERT_EQ(g->board.playState, PlayReshuffle);
+    RunWhile(g, PlayReshuffle, dt, &seen);
+    ASSERT_EQ(g->board.playState, PlayWaiting);
+    g->board.hintTimer = -1e6f;
+    Settle(g, dt);
+    EXPECT_EQ(Count(log, "move kept"), 2);
+    ExpectShownIsAFullRedraw(g);
+    KeepShotOnFailure("reshuffle_" + std::to_string(int(dt * 1000)));
+}
 INSTANTIATE_TEST_SUITE_P(FrameTimes, SettleScript, ::testing::Values(1.0f / 60, 1.0f / 15, 0.3f));
