@@ -31,10 +31,6 @@ std::vector<CellIndex> ChainCells(const BoardRules& board) {
     return cells;
 }
 
-bool operator==(CellIndex a, CellIndex b) {
-    return a.i == b.i && a.j == b.j;
-}
-
 }  // namespace
 
 class GameScreenScript : public PlayScreenTest {
@@ -145,6 +141,35 @@ TEST_F(GameScreenScript, ReleaseCollectsADragButNotAChainOfClicks) {
     EXPECT_TRUE(Has(log, "collapse 3 scoring 3")) << ::testing::PrintToString(log);
 }
 
+// Right after a commit the thaw frame is -1 and late in a pass the freezing frame passes
+// the strip's end: both cells then show the strip's last frame, as a frozen item does.
+TEST_F(GameScreenScript, IceFramesPastTheStripsEndShowTheLastFrame) {
+    ScriptedGameScreen* g = MakeGame();
+    FillPlain(g);
+    g->LoadFeatureImages(FeatureFrozenTiles);
+    auto picture = [&](int i, int j) {
+        const ScreenPoint p = TileOrigin(i, j);
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 52; ++y)
+            for (int x = 0; x < 51; ++x)
+                out.push_back(GetSurfacePixel(g->backImage->GetSurface(), p.x + x, p.y + y));
+        return out;
+    };
+    for (uint8_t kind : {CellThawingItem, CellFreezingItem}) {
+        g->board.cells[4][4].kind = CellFrozenItem;
+        g->RedrawCell(4, 4, true);
+        const std::vector<uint32_t> frozen = picture(4, 4);
+        g->board.cells[4][4].kind = CellItem;
+        g->RedrawCell(4, 4, true);
+        ASSERT_NE(picture(4, 4), frozen);
+        g->board.thawFrame = -1;
+        g->board.timer = 1.4f;
+        g->board.cells[4][4].kind = kind;
+        g->RedrawCell(4, 4, true);
+        EXPECT_EQ(picture(4, 4), frozen) << int(kind);
+    }
+}
+
 // Frame times at which the animations are played through.
 class SettleScript : public GameScreenScript, public ::testing::WithParamInterface<float> {
   protected:
@@ -227,9 +252,25 @@ TEST_P(SettleScript, AChainDrawnWhileItemsFreezeIsNotCollectedOnRelease) {
     EXPECT_EQ(g->board.playState, PlayFreezing);
     EXPECT_EQ(g->board.chain.length, 3);
     EXPECT_EQ(Count(log, "collapse"), 0);
+    // Once stocked, a fired tower is drawn as the item it holds: the middle of its tile shows
+    // what it shows when the pass has made it that item (the neighbours' items reach over
+    // the edges).
     std::set<int> seen;
+    for (int k = 0; k < 600 && g->board.playState == PlayFreezing && !g->board.towersStocked; ++k)
+        Frame(dt);
+    const ScreenPoint tower = TileOrigin(1, 7);
+    std::unique_ptr<Image> stocked(Image::CreateBlank(51, 52, false));
+    Rect area = MakeRect(tower.x, tower.y, 51, 52);
+    BlitSurface(g->backImage->GetSurface(), &area, stocked->GetSurface(), nullptr);
     RunWhile(g, PlayFreezing, dt, &seen);
     EXPECT_EQ(g->board.playState, PlayWaiting);
+    int towerDiffs = 0;
+    for (int y = 14; y < 38; ++y)
+        for (int x = 13; x < 38; ++x)
+            towerDiffs += (GetSurfacePixel(stocked->GetSurface(), x, y) & 0xffffff) !=
+                          (GetSurfacePixel(g->backImage->GetSurface(), tower.x + x, tower.y + y) &
+                           0xffffff);
+    EXPECT_EQ(towerDiffs, 0);
     EXPECT_TRUE(Has(log, "move"));
     EXPECT_EQ(g->board.chain.length, 3);
     EXPECT_EQ(Count(log, "collapse"), 0);
@@ -241,6 +282,39 @@ TEST_P(SettleScript, AChainDrawnWhileItemsFreezeIsNotCollectedOnRelease) {
     ExpectShownIsAFullRedraw(g);
     KeepShotOnFailure("freezing_" + std::to_string(int(dt * 1000)));
 }
+// A chain with a purge breaks every shield and thaws every frozen item on the board; the
+// thaw starts from the last frozen frame, the break runs its frames, and the settled window
+// is the model.
+TEST_P(SettleScript, APurgeBreaksShieldsAndThawsIceAndTheWindowMatchesAFullRedraw) {
+    const float dt = GetParam();
+    ScriptedGameScreen* g = MakeGame();
+    FillPlain(g);
+    g->LoadFeatureImages(FeaturePurgePower | FeatureFrozenTiles | FeatureWoodenShields |
+                         FeatureMetalShields);
+    for (int i = 3; i < 6; ++i) g->board.cells[i][4].colour = 4;
+    g->board.cells[6][4].colour = 1;
+    g->board.cells[4][4].sub = PowerPurge;
+    g->board.cells[4][4].powerMoves = 3;
+    g->board.cells[1][8].kind = CellFrozenItem;
+    g->board.cells[7][1].kind = CellFrozenItem;
+    g->board.cells[8][8] = BoardCell{CellShield, CellManaTile, -1, -1, 2, 1, 0};
+    g->board.cells[0][0] = BoardCell{CellShield, CellManaTile, -1, -1, 2, 0, 0};
+    BuildAndResume(g);
+    Frames(3, dt);
+    Drag({{3, 4}, {4, 4}, {5, 4}}, dt);
+    // Three cells, two thawed items and two shields at 5 each.
+    EXPECT_TRUE(Has(log, "collapse 3 scoring 23")) << ::testing::PrintToString(log);
+    Settle(g, dt);
+    ASSERT_EQ(g->board.playState, PlayWaiting);
+    EXPECT_EQ(g->board.cells[1][8].kind, CellItem);
+    EXPECT_EQ(g->board.cells[7][1].kind, CellItem);
+    EXPECT_EQ(g->board.cells[8][8].kind, CellShield);
+    EXPECT_EQ(g->board.cells[8][8].sub, 0);
+    EXPECT_EQ(g->board.cells[0][0].kind, CellItem);
+    ExpectShownIsAFullRedraw(g);
+    KeepShotOnFailure("purge_" + std::to_string(int(dt * 1000)));
+}
+
 // Swap picked with the mouse and then Reshuffle: both animations end with the window
 // showing the board as a full redraw draws it.
 TEST_P(SettleScript, SpellAnimationsLeaveTheWindowAsAFullRedraw) {

@@ -46,12 +46,14 @@ struct FactoryLog {
     std::vector<std::string> calls;
     DuelScreenSetup duel;
     bool giveNothing = false;  // the story and mode factories answer null
+    bool noMenu = false;       // and so does the main menu's
 };
 inline FactoryLog factoryLog;
 
 inline Screen* Named(Application* app, const std::string& name) {
     factoryLog.calls.push_back(name);
     if (factoryLog.giveNothing && name != "menu") return nullptr;
+    if (factoryLog.noMenu && name == "menu") return nullptr;
     return new NamedScreen(app, name);
 }
 

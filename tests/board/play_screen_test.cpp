@@ -248,20 +248,22 @@ TEST_F(PlayScreenTest, ResultButtonsTakeOnlyAReleaseInsideAndTheGreyButtonNeverR
 TEST_F(PlayScreenTest, LeavingFadesBuildsTheNextScreenDeletesItselfOnceAndUpdatesTheNewOne) {
     struct Case {
         int next;
-        bool cutscene, highStake, nothing;
+        bool cutscene, highStake, nothing, noMenu;
         std::vector<std::string> calls;
     } cases[] = {
-        {NextJourneyMap, false, false, false, {"map"}},
-        {NextDuelSetup, false, false, false, {"duel setup"}},
-        {NextGuardianDuel, false, false, false, {"duel"}},
-        {NextGuardianDuel, false, true, false, {"duel"}},
-        {NextJourneyMap, true, false, false, {"cutscene 3"}},
-        {NextJourneyMap, false, false, true, {"map", "menu"}},
+        {NextJourneyMap, false, false, false, false, {"map"}},
+        {NextDuelSetup, false, false, false, false, {"duel setup"}},
+        {NextGuardianDuel, false, false, false, false, {"duel"}},
+        {NextGuardianDuel, false, true, false, false, {"duel"}},
+        {NextJourneyMap, true, false, false, false, {"cutscene 3"}},
+        {NextJourneyMap, false, false, true, false, {"map", "menu"}},
+        {NextDuelSetup, false, false, true, true, {"duel setup", "menu"}},
     };
     for (const Case& k : cases) {
         log.clear();
         factoryLog = FactoryLog{};
         factoryLog.giveNothing = k.nothing;
+        factoryLog.noMenu = k.noMenu;
         guardianHighStake = k.highStake;
         ScriptedGameScreen* g = MakeGame();
         g->nextScreen = k.next;
@@ -273,6 +275,11 @@ TEST_F(PlayScreenTest, LeavingFadesBuildsTheNextScreenDeletesItselfOnceAndUpdate
         EXPECT_EQ(factoryLog.calls, k.calls);
         EXPECT_EQ(std::count(log.begin(), log.end(), "deleted"), 1);
         EXPECT_EQ(log.front(), "leave");
+        if (k.noMenu) {
+            // Nothing could be built: no screen is current and nothing was updated.
+            EXPECT_EQ(app->currentScreen, nullptr);
+            continue;
+        }
         auto* next = dynamic_cast<NamedScreen*>(app->currentScreen);
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->updates, 1);
