@@ -878,9 +878,8 @@ void GameScreen::RenderPresentation() {
 }
 
 void GameScreen::DrawHintGlow() {
-    if (board.hintWave < 0 || chainHighlightSetting == 0) {
-        if (board.hintWave < 0) return;
-    }
+    // With the highlight setting off the wave still runs, showing nothing.
+    if (board.hintWave < 0) return;
     bool any = false;
     for (int i = 0; i < kBoardSize; ++i) {
         for (int j = 0; j < kBoardSize; ++j) {

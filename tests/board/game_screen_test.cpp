@@ -141,6 +141,49 @@ TEST_F(GameScreenScript, ReleaseCollectsADragButNotAChainOfClicks) {
     EXPECT_TRUE(Has(log, "collapse 3 scoring 3")) << ::testing::PrintToString(log);
 }
 
+// A hint wave glows over the only group of three, additively, doubled when strong and not
+// at all when the highlight setting is off; once it has passed, the window is the model.
+TEST_F(GameScreenScript, AHintWaveGlowsOverTheGroupAndLeavesNoTrace) {
+    struct Case {
+        uint8_t setting;
+        bool glows;
+    } cases[] = {{1, true}, {2, true}, {0, false}};
+    int brightest[3] = {};
+    for (const Case& k : cases) {
+        chainHighlightSetting = k.setting;
+        ScriptedGameScreen* g = RowOfThree();
+        Surface* back = g->backImage->GetSurface();
+        g->board.hintTimer = 4.0f;
+        int frames = 0, glowing = 0, lightest = 0;
+        while (frames < 3000 && g->board.hintWave < 0) Frame(), ++frames;
+        ASSERT_GE(g->board.hintWave, 0) << "no hint within " << frames << " frames";
+        while (frames < 3000 && g->board.hintWave >= 0) {
+            Frame();
+            ++frames;
+            // What the glow adds over the middle cell's tile this frame.
+            const ScreenPoint o = TileOrigin(4, 4);
+            int added = 0;
+            for (int y = o.y; y < o.y + 52; ++y) {
+                for (int x = o.x; x < o.x + 51; ++x) {
+                    const uint32_t shown = host().Shown(x, y), under = GetSurfacePixel(back, x, y);
+                    for (int shift : {0, 8, 16})
+                        added += int((shown >> shift) & 0xff) - int((under >> shift) & 0xff);
+                }
+            }
+            glowing += added != 0;
+            lightest = std::max(lightest, added);
+        }
+        EXPECT_EQ(glowing > 0, k.glows) << int(k.setting);
+        brightest[k.setting] = lightest;
+        Frames(3);
+        ExpectShownIsAFullRedraw(g);
+        KeepShotOnFailure("hint_" + std::to_string(k.setting));
+        delete app->currentScreen;
+        app->currentScreen = nullptr;
+    }
+    EXPECT_GT(brightest[2], brightest[1]);
+}
+
 // Right after a commit the thaw frame is -1 and late in a pass the freezing frame passes
 // the strip's end: both cells then show the strip's last frame, as a frozen item does.
 TEST_F(GameScreenScript, IceFramesPastTheStripsEndShowTheLastFrame) {
