@@ -59,8 +59,9 @@ TEST_F(PlayScreenTest, StarsAddOnePresentationStep) {
     g->LoadFeatureImages(FeaturePowerStar);
     g->StartBoardBuild(CellOrderSpiral);
     for (int k = 0; k < 2000 && g->board.playState != PlayPresented; ++k) Frame(0.05f);
-    EXPECT_EQ(log.back() == "goal 7" || Has(log, "goal 7"), true);
-    EXPECT_FALSE(Has(log, "goal 6") && !Has(log, "goal 5"));
+    // The five entries, a step for the specials that presents no entry, and the end at 7.
+    EXPECT_EQ(log, (std::vector<std::string>{"goal 0", "goal 1", "goal 2", "goal 3", "goal 4",
+                                             "goal 7"}));
 }
 
 // A row of three like items, dragged over and released, collapses and refills; after the

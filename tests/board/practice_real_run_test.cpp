@@ -171,6 +171,9 @@ TEST_F(PracticeRealRun, ARowOfThreeCollapsesRefillsAndTheWayOutLeadsToTheMap) {
     // Row 4 holds three of kind 4 at columns 3..5, fenced by other kinds; the rest is random.
     std::string board;
     for (int j = 0; j < 10; ++j) board += j == 4 ? "0124441230\n" : "??????????\n";
+    const fs::path settings = appData_.path() / "Brightfen" / "Quillora" / "data5.cnf";
+    ASSERT_TRUE(fs::exists(settings));
+    const fs::file_time_type writtenBefore = fs::last_write_time(settings);
     StartDriver(board);
     ASSERT_TRUE(WaitFor(90, [&] { return Logged("practice: presented"); }))
         << ReadAll(out_) << ReadAll(err_);
@@ -212,7 +215,9 @@ TEST_F(PracticeRealRun, ARowOfThreeCollapsesRefillsAndTheWayOutLeadsToTheMap) {
     const std::string errors = ReadAll(err_);
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
-    EXPECT_TRUE(fs::exists(appData_.path() / "Brightfen" / "Quillora" / "data5.cnf"));
+    // The screens' switches and the close rewrote the settings file.
+    ASSERT_TRUE(fs::exists(settings));
+    EXPECT_GT(fs::last_write_time(settings), writtenBefore);
 }
 
 }  // namespace
