@@ -13,9 +13,8 @@ bool Has(const std::vector<std::string>& log, const std::string& line) {
 }
 
 int Count(const std::vector<std::string>& log, const std::string& prefix) {
-    return int(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
-        return line.rfind(prefix, 0) == 0;
-    }));
+    return int(std::count_if(log.begin(), log.end(),
+                             [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
 }
 
 // The cells of the chain from its start.
@@ -310,9 +309,9 @@ TEST_P(SettleScript, AChainDrawnWhileItemsFreezeIsNotCollectedOnRelease) {
     int towerDiffs = 0;
     for (int y = 14; y < 38; ++y)
         for (int x = 13; x < 38; ++x)
-            towerDiffs += (GetSurfacePixel(stocked->GetSurface(), x, y) & 0xffffff) !=
-                          (GetSurfacePixel(g->backImage->GetSurface(), tower.x + x, tower.y + y) &
-                           0xffffff);
+            towerDiffs +=
+                (GetSurfacePixel(stocked->GetSurface(), x, y) & 0xffffff) !=
+                (GetSurfacePixel(g->backImage->GetSurface(), tower.x + x, tower.y + y) & 0xffffff);
     EXPECT_EQ(towerDiffs, 0);
     EXPECT_TRUE(Has(log, "move"));
     EXPECT_EQ(g->board.chain.length, 3);
