@@ -212,6 +212,38 @@ TEST_F(GameScreenScript, IceFramesPastTheStripsEndShowTheLastFrame) {
     }
 }
 
+// Paused for a helper hint, the board points an arrow of particles at the story's point,
+// at most every 1.5 s; with the spotlight on, every cell but the one under that point is
+// shaded.
+TEST_F(GameScreenScript, TheHelperPausePointsAtTheStorysCellAndSpotlightsIt) {
+    ScriptedGameScreen* g = RowOfThree();
+    const ScreenPoint target = CellCentre(4, 4);
+    g->hintTargetX = target.x;
+    g->hintTargetY = target.y;
+    g->board.playState = PlayHelperPause;
+    int arrows = 0;
+    for (int frame = 0; frame < 240; ++frame) {  // 4 s
+        const int before = app->particleCount;
+        Frame();
+        arrows += app->particleCount >= before + 29;
+    }
+    EXPECT_EQ(arrows, 2);
+
+    Surface* back = g->backImage->GetSurface();
+    const ScreenPoint other = CellCentre(6, 6);
+    const uint32_t litBefore = GetSurfacePixel(back, target.x, target.y);
+    const uint32_t otherBefore = GetSurfacePixel(back, other.x, other.y);
+    g->spotlight = 1;
+    g->InvalidateBoard();
+    EXPECT_EQ(GetSurfacePixel(back, target.x, target.y), litBefore);
+    const uint32_t shaded = GetSurfacePixel(back, other.x, other.y);
+    for (int shift : {0, 8, 16})
+        EXPECT_LT((shaded >> shift) & 0xff, std::max((otherBefore >> shift) & 0xff, 1u)) << shift;
+    // Play resumes with the spotlight off.
+    g->ResumePlay();
+    EXPECT_EQ(GetSurfacePixel(back, other.x, other.y), otherBefore);
+}
+
 // Frame times at which the animations are played through.
 class SettleScript : public GameScreenScript, public ::testing::WithParamInterface<float> {
   protected:
