@@ -2,7 +2,8 @@
 // A part of the stand-in data set for screen tests: the manifest's files whose path holds
 // any of the wanted pieces, built by makedata and converted as on a first start. Built once
 // per manifest and wanted list into the build folder and shared by every test process (a
-// process that loses the race to put it in place uses the winner's). Needs the makedata
+// process that loses the race to put it in place uses the winner's). The key also holds the
+// makedata library's build time, so a changed painter makes a fresh part. Needs the makedata
 // library, which every screen test links.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,6 +26,11 @@ inline std::filesystem::path StandInSubsetFolder(const std::string& name,
     const std::string_view text = BuiltInManifestText();
     std::string key(text);
     for (const char* w : wanted) key += std::string("\n") + w;
+#ifdef QUILLORA_MAKEDATA_LIBRARY
+    std::error_code timeError;
+    const auto built = fs::last_write_time(QUILLORA_MAKEDATA_LIBRARY, timeError);
+    if (!timeError) key += "\n" + std::to_string(built.time_since_epoch().count());
+#endif
     const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
     const fs::path folder = root / (name + "-" + std::to_string(std::hash<std::string>{}(key)));
     if (fs::exists(folder)) return folder;
