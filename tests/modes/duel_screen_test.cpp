@@ -122,3 +122,202 @@ TEST(DuelStats, AnOrdinaryDuelRaisesTheRecordOfItsPlayers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The duel as it stands when the first move is due, without running the opening.
+DuelScreen* Ready(DuelScreenTest& test, DuelScreen* duel) {
+    (void)test;
+    duel->duelState = DuelIdle;
+    duel->ResumePlay();
+    return duel;
+}
+
+void SetMagic(DuelScreen* duel, int white, int black) {
+    duel->GetMagicStaff()->values[0] = white;
+    duel->GetMagicStaff()->values[1] = black;
+}
+
+void CompleteSide(DuelScreen* duel, int side) {
+    GoalScroll* scroll = duel->GetGoalScroll();
+    for (int k = 0; k < 5; ++k) {
+        GoalEntry& e = side == 0 ? scroll->entries[k] : scroll->secondEntries[k];
+        e.have = e.need;
+    }
+}
+
+}  // namespace
+
+TEST_F(DuelScreenTest, TurnsPassesAndTheEndOfPlay) {
+    struct Case {
+        const char* name;
+        bool whiteComputer, blackComputer;
+        int whiteMagic, blackMagic;
+        bool moves;          // the board has a move after White's move
+        bool whiteComplete;  // White's side is complete
+        bool keepTurn;       // White's move was a spell
+        bool spellUsed;
+        int player;  // then to move
+        int state;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"chain", false, false, 50, 50, true, false, false, false, 1, DuelIdle, false},
+        {"completed side", false, false, 50, 50, true, true, false, false, 0, DuelEndDelay, true},
+        {"pass", false, false, 50, 10, false, false, false, false, 0, DuelIdle, false},
+        {"double pass", false, false, 10, 10, false, false, false, false, 0, DuelEndDelay, true},
+        {"pass to a computer", true, false, 50, 10, false, false, false, false, 0, DuelThinking,
+         false},
+        {"spell keeps the turn", false, false, 50, 50, true, false, true, true, 0, DuelIdle, false},
+        {"no move after the spell", false, false, 50, 50, false, false, true, true, 1, DuelIdle,
+         false},
+        {"no move, spell used, other poor", false, false, 50, 10, false, false, true, true, 1,
+         DuelEndDelay, true},
+        {"to the computer", false, true, 50, 50, true, false, false, false, 1, DuelThinking,
+         false},
+        {"computer keeps its turn", false, true, 50, 50, true, false, true, true, 0, DuelIdle,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DuelScreen* duel = Ready(*this, Start(DuelOf(c.whiteComputer, c.blackComputer)));
+        SetMagic(duel, c.whiteMagic, c.blackMagic);
+        if (c.moves) {
+            FillWithOneMove(duel);
+        } else {
+            FillWithoutMoves(duel);
+        }
+        if (c.whiteComplete) CompleteSide(duel, 0);
+        duel->spellUsedThisTurn = c.spellUsed ? 1 : 0;
+        duel->OnMoveFinished(c.keepTurn);
+        EXPECT_EQ(duel->currentPlayer, c.player);
+        EXPECT_EQ(duel->duelState, c.state);
+        EXPECT_EQ(duel->duelEnded, c.ended);
+        // The HUD credits the player to move.
+        EXPECT_EQ(duel->GetMagicStaff()->currentPlayer, duel->currentPlayer);
+        EXPECT_EQ(duel->GetGoalScroll()->otherSide, duel->currentPlayer);
+        EXPECT_EQ(duel->GetScoreCounter()->current, duel->currentPlayer);
+        if (c.ended) {
+            EXPECT_EQ(duel->board.playState, PlayInactive);
+            EXPECT_EQ(duel->GetSpellBook()->castingEnabled, 0);
+            EXPECT_EQ(app->cursorModes[0], Application::CursorNormal);
+            EXPECT_EQ(app->cursorModes[1], Application::CursorHidden);
+            EXPECT_EQ(app->cursorModes[2], Application::CursorHidden);
+        }
+        delete app->currentScreen;
+        app->currentScreen = nullptr;
+    }
+}
+
+TEST_F(DuelScreenTest, AComputerThatMustChainAndFindsNoneGivesTheTurnAway) {
+    DuelScreen* duel = Ready(*this, Start(DuelOf(false, true)));
+    SetMagic(duel, 50, 10);
+    FillWithOneMove(duel);
+    duel->OnMoveFinished(false);
+    ASSERT_EQ(duel->duelState, DuelThinking);
+    // The board loses its move behind the opponent's back: its search finds nothing.
+    FillWithoutMoves(duel);
+    duel->opponent.Think();
+    EXPECT_EQ(duel->currentPlayer, 0);
+    EXPECT_EQ(duel->duelState, DuelIdle);
+    EXPECT_FALSE(duel->duelEnded);
+    // Passed twice in a row without a move: nobody can play.
+    SetMagic(duel, 10, 10);
+    duel->passesInARow = 1;
+    duel->currentPlayer = 1;
+    duel->StartComputerTurn();
+    duel->opponent.Think();
+    EXPECT_TRUE(duel->duelEnded);
+}
+
+TEST_F(DuelScreenTest, OneSpellRequestPerTurnAndTheRightButtonGivesItBack) {
+    DuelScreen* duel = Ready(*this, Start(DuelOf(false, false)));
+    FillWithOneMove(duel);
+    // A request the staff cannot pay still uses the turn's request.
+    SetMagic(duel, 10, 50);
+    duel->CastSpell(SpellReshuffle);
+    EXPECT_EQ(duel->board.playState, PlayWaiting);
+    EXPECT_EQ(duel->spellUsedThisTurn, 1);
+    SetMagic(duel, 50, 50);
+    duel->CastSpell(SpellReshuffle);
+    EXPECT_EQ(duel->board.playState, PlayWaiting);
+    EXPECT_EQ(duel->GetMagicStaff()->values[0], 50);
+
+    // The next turn: Swap, cancelled with the right button, may be asked for again.
+    duel->OnMoveFinished(false);
+    ASSERT_EQ(duel->currentPlayer, 1);
+    EXPECT_EQ(duel->spellUsedThisTurn, 0);
+    MoveTo(CellCentre(4, 4).x, CellCentre(4, 4).y);
+    Frame();
+    duel->CastSpell(SpellSwap);
+    ASSERT_EQ(duel->board.playState, PlaySwapPicking);
+    EXPECT_EQ(duel->spellUsedThisTurn, 1);
+    Press(3);
+    Frame();
+    EXPECT_EQ(duel->board.playState, PlayWaiting);
+    EXPECT_EQ(duel->spellUsedThisTurn, 0);
+    duel->CastSpell(SpellSwap);
+    EXPECT_EQ(duel->board.playState, PlaySwapPicking);
+}
+
+TEST_F(DuelScreenTest, WhileTheComputerMovesTheBoardAndTheBookTakeNoInput) {
+    DuelScreen* duel = Ready(*this, Start(DuelOf(false, true)));
+    FillWithOneMove(duel);
+    duel->OnMoveFinished(false);
+    ASSERT_EQ(duel->currentPlayer, 1);
+    EXPECT_EQ(duel->hudInputEnabled[HudCollectButton], 0);
+    EXPECT_EQ(duel->hudInputEnabled[HudSpellBook], 0);
+    duel->duelState = DuelIdle;  // the computer has not started yet
+    const ScreenPoint a = CellCentre(0, 0);
+    MoveTo(a.x, a.y);
+    Frame();
+    Press();
+    Frame();
+    EXPECT_EQ(duel->board.chain.length, 0);
+    // Back to White: the person's clicks reach the board again.
+    duel->SwitchTurn();
+    duel->UpdatePlayerCursors();
+    EXPECT_EQ(duel->hudInputEnabled[HudSpellBook], 1);
+    Release();
+    Press();
+    Frame();
+    EXPECT_EQ(duel->board.chain.length, 1);
+}
+
+TEST_F(DuelScreenTest, CursorModesFollowThePlayersAndTheMover) {
+    struct Case {
+        bool whiteComputer, blackComputer;
+        uint8_t whiteMoves[3];  // ordinary, White's, Black's
+        uint8_t blackMoves[3];
+    };
+    constexpr uint8_t N = Application::CursorNormal, H = Application::CursorHalfAlpha,
+                      X = Application::CursorHidden;
+    const Case cases[] = {
+        {false, false, {X, N, X}, {X, X, N}},
+        {false, true, {X, N, X}, {X, H, N}},
+        {true, false, {X, N, H}, {X, X, N}},
+        {true, true, {H, N, X}, {H, X, N}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        DuelScreen* duel = Start(DuelOf(c.whiteComputer, c.blackComputer));
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(app->cursorModes[k], c.whiteMoves[k]) << k;
+        duel->SwitchTurn();
+        duel->UpdatePlayerCursors();
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(app->cursorModes[k], c.blackMoves[k]) << k;
+        // People's cursors follow the one mouse.
+        MoveTo(321, 234);
+        Frame();
+        for (int p = 0; p < 2; ++p) {
+            const bool computer = p == 0 ? c.whiteComputer : c.blackComputer;
+            if (!computer) {
+                EXPECT_EQ(app->duelCursors.playerCursorX[p], 321);
+                EXPECT_EQ(app->duelCursors.playerCursorY[p], 234);
+            }
+        }
+        delete app->currentScreen;
+        app->currentScreen = nullptr;
+        EXPECT_EQ(app->cursorModes[0], Application::CursorNormal);
+        EXPECT_EQ(app->duelCursors.playerCursors[0], nullptr);
+    }
+}
