@@ -321,3 +321,155 @@ TEST_F(DuelScreenTest, CursorModesFollowThePlayersAndTheMover) {
         EXPECT_EQ(app->duelCursors.playerCursors[0], nullptr);
     }
 }
+
+namespace {
+
+// The record stamp lies in the back image below the verdict: its opaque pixels are there.
+bool RecordStampShown(const DuelScreen* duel) {
+    const Surface* stamp = SharedImages::statRecord->GetSurface();
+    const Surface* back = duel->backImage->GetSurface();
+    const int x0 = 400 - stamp->w / 2;
+    int opaque = 0, matching = 0;
+    for (int y = 0; y < stamp->h; ++y) {
+        for (int x = 0; x < stamp->w; ++x) {
+            const uint32_t p = GetSurfacePixel(stamp, x, y);
+            if ((p >> 24) != 0xff) continue;
+            ++opaque;
+            matching += (GetSurfacePixel(back, x0 + x, 410 + y) & 0xffffff) == (p & 0xffffff);
+        }
+    }
+    return opaque > 0 && matching == opaque;
+}
+
+}  // namespace
+
+TEST_F(DuelScreenTest, TheTallyAddsScoreDoneComponentsAndMagicThenContinueRecordsIt) {
+    ASSERT_TRUE(CreateProfile("Ada", false));
+    DuelScreen* duel = Ready(*this, Start(DuelOf(false, false)));
+    duel->GetScoreCounter()->values[0] = 120;
+    duel->GetScoreCounter()->values[1] = 80;
+    GoalScroll* scroll = duel->GetGoalScroll();
+    for (int k = 0; k < 2; ++k) scroll->entries[k].have = scroll->entries[k].need;
+    for (int k = 0; k < 3; ++k) scroll->secondEntries[k].have = scroll->secondEntries[k].need;
+    duel->gatheredMagic[0] = 7;
+    duel->gatheredMagic[1] = 3;
+    duel->EndDuel();
+    Frames(4, 1.0f / 30);
+    EXPECT_EQ(duel->panelState, PanelTransition);
+
+    int32_t basic[2] = {-1, -1};
+    for (int n = 0; n < 1000 && duel->duelState != DuelTallyFinished; ++n) {
+        Frame(1.0f / 30);
+        if (duel->duelState == DuelTallyDone && basic[0] < 0) {
+            basic[0] = duel->totals[0];
+            basic[1] = duel->totals[1];
+        }
+    }
+    ASSERT_EQ(duel->duelState, DuelTallyFinished);
+    EXPECT_EQ(basic[0], 120);
+    EXPECT_EQ(basic[1], 80);
+    EXPECT_EQ(duel->totals[0], 120 + 2 * 50 + 2 * 7);
+    EXPECT_EQ(duel->totals[1], 80 + 3 * 50 + 2 * 3);
+    // The column heads were stored and let go.
+    EXPECT_EQ(duel->whiteHeader, nullptr);
+    EXPECT_EQ(duel->blackHeader, nullptr);
+    ASSERT_TRUE(SharedImages::statRecord && SharedImages::statRecord->GetSurface());
+    EXPECT_TRUE(RecordStampShown(duel));
+    Frames(30, 1.0f / 30);
+    SaveShot("duel_tally");
+    ASSERT_EQ(duel->panelState, PanelButtonsShown);
+
+    MoveTo(400, 486);
+    Frame();
+    Press();
+    Frame();
+    Release();
+    Frame();
+    Frames(3);
+    ASSERT_EQ(screensBuilt, std::vector<std::string>{"duel setup"});
+    EXPECT_EQ(CurrentProfile()->duelStats[DuelStatHumanBlackWins], 1);
+    EXPECT_EQ(CurrentProfile()->duelStats[DuelStatHumanWhiteWins], 0);
+    // The settings file holds the raised counter.
+    FreeProfiles();
+    LoadSettingsAndProfiles();
+    ASSERT_NE(CurrentProfile(), nullptr);
+    EXPECT_EQ(CurrentProfile()->duelStats[DuelStatHumanBlackWins], 1);
+}
+
+TEST_F(DuelScreenTest, ATiedDuelShowsNoStampAndCountsForBothPeople) {
+    ASSERT_TRUE(CreateProfile("Ada", false));
+    DuelScreen* duel = Ready(*this, Start(DuelOf(false, false)));
+    duel->GetScoreCounter()->values[0] = duel->GetScoreCounter()->values[1] = 40;
+    duel->EndDuel();
+    for (int n = 0; n < 1000 && duel->duelState != DuelTallyFinished; ++n) Frame(1.0f / 30);
+    ASSERT_EQ(duel->duelState, DuelTallyFinished);
+    EXPECT_EQ(duel->totals[0], 40);
+    EXPECT_EQ(duel->totals[1], 40);
+    EXPECT_FALSE(RecordStampShown(duel));
+    EXPECT_TRUE(duel->OnResultButton(0));
+    EXPECT_EQ(CurrentProfile()->duelStats[DuelStatHumanWhiteWins], 1);
+    EXPECT_EQ(CurrentProfile()->duelStats[DuelStatHumanBlackWins], 1);
+}
+
+TEST_F(DuelScreenTest, AGuardianDuelPaysItsStakeOnAWinOrATieAndNotOnALoss) {
+    struct Case {
+        bool high;
+        int32_t white, black;
+        int32_t paid;
+    };
+    for (const Case c : {Case{false, 90, 90, 50}, Case{true, 200, 100, 200},
+                         Case{true, 10, 100, 0}}) {
+        SCOPED_TRACE(c.paid);
+        screensBuilt.clear();
+        FreeProfiles();
+        ASSERT_TRUE(CreateProfile("Ada", false));
+        CurrentProfile()->magicPoints = 5;
+        DuelScreen* duel = Ready(*this, Start(GuardianDuelSetup(c.high)));
+        duel->totals[0] = c.white;
+        duel->totals[1] = c.black;
+        EXPECT_TRUE(duel->OnResultButton(0));
+        ASSERT_NE(duel->modalDialog, nullptr);
+        EXPECT_EQ(CurrentProfile()->magicPoints, 5 + c.paid);
+        // Escape leaves like OK, to the journey map; no duel record is kept.
+        Frames(30);
+        Key(VkEscape);
+        for (int n = 0; n < 200 && screensBuilt.empty(); ++n) Frame();
+        EXPECT_EQ(screensBuilt, std::vector<std::string>{"map"});
+        EXPECT_EQ(CurrentProfile()->duelStats[DuelStatAdeptWins], 0);
+        EXPECT_EQ(CurrentProfile()->duelStats[DuelStatMasterWins], 0);
+        delete app->currentScreen;
+        app->currentScreen = nullptr;
+    }
+    // Without a profile nobody is paid, and the duel still leaves.
+    FreeProfiles();
+    currentProfile = -1;
+    DuelScreen* duel = Ready(*this, Start(GuardianDuelSetup(false)));
+    EXPECT_TRUE(duel->OnResultButton(0));
+    EXPECT_NE(duel->modalDialog, nullptr);
+}
+
+TEST_F(DuelScreenTest, TwoComputersPlayAWholeDuelAlone) {
+    ASSERT_TRUE(CreateProfile("Ada", false));
+    DuelScreenSetup setup = DuelOf(true, true, 3);
+    setup.whiteAiLevel = AiMaster;
+    DuelScreen* duel = Start(setup);
+    EXPECT_EQ(app->cursorModes[0], Application::CursorHalfAlpha);
+    int turns = 0;
+    int last = 0;
+    for (int n = 0; n < 20000 && duel->duelState != DuelTallyFinished; ++n) {
+        Frame(1.0f / 30);
+        if (duel->currentPlayer != last) ++turns, last = duel->currentPlayer;
+    }
+    ASSERT_EQ(duel->duelState, DuelTallyFinished);
+    EXPECT_GE(turns, 2);
+    SaveShot("duel_computers");
+    Frames(30, 1.0f / 30);
+    MoveTo(400, 486);
+    Frame();
+    Press();
+    Frame();
+    Release();
+    Frames(3);
+    EXPECT_EQ(screensBuilt, std::vector<std::string>{"duel setup"});
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(CurrentProfile()->duelStats[k], 0);
+}
