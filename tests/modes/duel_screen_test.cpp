@@ -473,3 +473,103 @@ TEST_F(DuelScreenTest, TwoComputersPlayAWholeDuelAlone) {
     EXPECT_EQ(screensBuilt, std::vector<std::string>{"duel setup"});
     for (int k = 0; k < 6; ++k) EXPECT_EQ(CurrentProfile()->duelStats[k], 0);
 }
+
+namespace {
+
+class TwoMiceDuelTest : public DuelScreenTest {
+  protected:
+    bool WithTwoMice() const override { return true; }
+    void Send(uint64_t device, int dx, int dy, uint32_t flags = 0) {
+        RawMousePacket p;
+        p.device = device;
+        p.x = dx;
+        p.y = dy;
+        p.buttonFlags = flags;
+        mice().Queue(0, p);
+    }
+};
+
+}  // namespace
+
+TEST_F(TwoMiceDuelTest, OnlyTheMoversMouseReachesTheBoard) {
+    ASSERT_TRUE(DualMouse::IsInstalled());
+    DuelScreenSetup setup = DuelOf(false, false);
+    setup.duoCursor = 1;
+    DuelScreen* duel = Ready(*this, Start(setup));
+    ASSERT_EQ(duel->duoCursor, 1);
+    EXPECT_TRUE(DualMouse::IsEnabled());
+    EXPECT_EQ(DualMouse::ActiveMouse(), 0);
+    FillWithOneMove(duel);
+    PlayerCursors& cursors = app->duelCursors;
+    const ScreenPoint a = CellCentre(0, 0);
+
+    // Black's mouse moves Black's cursor only, and its click is nobody's.
+    Send(kBlackMouse, 30, 0);
+    Send(kBlackMouse, 0, 0, RawMouseLeftDown);
+    Frame();
+    EXPECT_EQ(cursors.playerCursorX[1], 630);
+    EXPECT_EQ(cursors.playerCursorX[0], 200);
+    EXPECT_EQ(duel->board.chain.length, 0);
+    // White's mouse moves the pointer and presses the cell under White's cursor.
+    Send(kWhiteMouse, a.x - 200, a.y - 300);
+    Send(kWhiteMouse, 0, 0, RawMouseLeftDown);
+    Frame();
+    EXPECT_EQ(cursors.playerCursorX[0], a.x);
+    EXPECT_EQ(mouseX, a.x);
+    EXPECT_EQ(duel->board.chain.length, 1);
+    EXPECT_EQ(duel->board.chain.startI, 0);
+    EXPECT_EQ(duel->board.chain.startJ, 0);
+    Send(kWhiteMouse, 0, 0, RawMouseLeftUp);
+    Frame();
+
+    // Black to move: the active mouse changes with the turn.
+    duel->board.CancelChain(false);
+    duel->OnMoveFinished(false);
+    EXPECT_EQ(DualMouse::ActiveMouse(), 1);
+    EXPECT_EQ(app->cursorModes[1], Application::CursorHalfAlpha);
+    EXPECT_EQ(app->cursorModes[2], Application::CursorNormal);
+    Send(kWhiteMouse, 0, 0, RawMouseLeftDown);
+    Frame();
+    EXPECT_EQ(duel->board.chain.length, 0);
+    EXPECT_EQ(mouseX, cursors.playerCursorX[1]);
+}
+
+TEST_F(TwoMiceDuelTest, DialogsTheEndAndTheScreensEndSwitchTheTwoMiceOff) {
+    ASSERT_TRUE(DualMouse::IsInstalled());
+    DuelScreenSetup setup = DuelOf(false, false);
+    setup.duoCursor = 1;
+    DuelScreen* duel = Ready(*this, Start(setup));
+    ASSERT_TRUE(DualMouse::IsEnabled());
+    Key(VkEscape);  // the leave question
+    Frame();
+    ASSERT_NE(duel->modalDialog, nullptr);
+    EXPECT_FALSE(DualMouse::IsEnabled());
+    Frames(30);
+    Key(VkEscape);
+    for (int n = 0; n < 200 && duel->modalDialog; ++n) Frame();
+    ASSERT_EQ(duel->modalDialog, nullptr);
+    EXPECT_TRUE(DualMouse::IsEnabled());
+
+    duel->EndDuel();
+    EXPECT_FALSE(DualMouse::IsEnabled());
+    // A dialog closed during the tally leaves the ordinary mouse in charge.
+    duel->OnDialogOpened();
+    duel->OnDialogClosed("Rules");
+    EXPECT_FALSE(DualMouse::IsEnabled());
+
+    delete app->currentScreen;
+    Start(setup);
+    ASSERT_TRUE(DualMouse::IsEnabled());
+    delete app->currentScreen;
+    app->currentScreen = nullptr;
+    EXPECT_FALSE(DualMouse::IsEnabled());
+}
+
+TEST_F(DuelScreenTest, TwoMiceAskedForWithOneMouseShareIt) {
+    ASSERT_FALSE(DualMouse::IsInstalled());
+    DuelScreenSetup setup = DuelOf(false, false);
+    setup.duoCursor = 1;
+    DuelScreen* duel = Start(setup);
+    EXPECT_EQ(duel->duoCursor, 0);
+    EXPECT_EQ(app->cursorModes[2], Application::CursorHidden);
+}
