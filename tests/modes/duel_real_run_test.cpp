@@ -1,8 +1,10 @@
-// A duel of a person against the Adept on a real X server: an 800 x 600 Xvfb of its own,
-// started only when QUILLORA_TEST_DISPLAY asks for the X tests. The practice driver logs the
-// board after each move; xdotool drags the longest chain it finds there whenever White is to
-// move, the computer answers on its own, and once the tally is done Continue leads to the
-// duel setup. The settings file then holds the raised counter of the duel record.
+// Duels on a real X server: an 800 x 600 Xvfb of its own, started only when
+// QUILLORA_TEST_DISPLAY asks for the X tests. The practice driver logs the board after each
+// move. A person against the Adept: xdotool drags the longest chain it finds there whenever
+// White is to move, the computer answers on its own, and once the tally is done Continue
+// leads to the duel setup; the settings file then holds the raised counter of the duel
+// record. Two people with a mouse each: a second master pointer stands in for the second
+// mouse, xdotool drives the first and the test itself the second through XTest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +25,10 @@
 
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
+#if QUILLORA_HAVE_XTST
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#endif
 
 namespace {
 
@@ -285,6 +291,146 @@ TEST_F(DuelRealRun, APersonDragsChainsTheAdeptAnswersAndTheRecordIsKept) {
     FreeProfiles();
     currentProfile = -1;
     SetAppDataFolderOverride({});
+}
+
+#if QUILLORA_HAVE_XTST
+// The second master pointer's moves and clicks: XTest from this connection goes through its
+// client pointer, so its raw events come from the "Second XTEST pointer".
+class SecondPointer {
+  public:
+    explicit SecondPointer(Display* x) : x_(x) {}
+    bool Create() {
+        XIAddMasterInfo add{};
+        add.type = XIAddMaster;
+        add.name = const_cast<char*>("Second");
+        add.send_core = True;
+        add.enable = True;
+        XIChangeHierarchy(x_, reinterpret_cast<XIAnyHierarchyChangeInfo*>(&add), 1);
+        XSync(x_, False);
+        int count = 0;
+        XIDeviceInfo* devices = XIQueryDevice(x_, XIAllMasterDevices, &count);
+        for (int k = 0; k < count; ++k) {
+            if (devices[k].use == XIMasterPointer && std::string(devices[k].name) == "Second pointer")
+                master_ = devices[k].deviceid;
+        }
+        XIFreeDeviceInfo(devices);
+        if (master_ < 0) return false;
+        XISetClientPointer(x_, None, master_);
+        XSync(x_, False);
+        return true;
+    }
+    void Move(int dx, int dy) {
+        XTestFakeRelativeMotionEvent(x_, dx, dy, CurrentTime);
+        XSync(x_, False);
+    }
+    void Button(bool down) {
+        XTestFakeButtonEvent(x_, 1, down ? True : False, CurrentTime);
+        XSync(x_, False);
+    }
+
+  private:
+    Display* x_;
+    int master_ = -1;
+};
+#endif
+
+// A player's cursor as the game moves it: by each mouse's own movement from where the duel
+// puts it, kept on the screen.
+struct TrackedCursor {
+    int x, y;
+    std::pair<int, int> To(int tx, int ty) {
+        const int dx = tx - x, dy = ty - y;
+        x = tx;
+        y = ty;
+        return {dx, dy};
+    }
+};
+
+TEST_F(DuelRealRun, TwoPeopleWithAMouseEachMoveOnlyTheirOwnCursors) {
+#if !QUILLORA_HAVE_XTST
+    GTEST_SKIP() << "built without XTest";
+#else
+    SecondPointer second(x_);
+    ASSERT_TRUE(second.Create());
+    StartDriver({"--duel", "human,human", "--duo", "--test-pointers-as-mice", "--log-board",
+                 "--counts", "20"});
+    ASSERT_TRUE(WaitFor(120, [&] { return Logged("practice: duel begins"); }))
+        << Log() << ReadAll(err_);
+    ASSERT_TRUE(Logged("practice: two mice found")) << Log();
+    const Window window = FindWindow(DefaultRootWindow(x_));
+    ASSERT_NE(window, 0u);
+    XSetInputFocus(x_, window, RevertToParent, CurrentTime);
+    XSync(x_, False);
+    Pause(1.0);
+
+    // The devices are listed by id: the core test pointer first (White), the second one
+    // last (Black). The duel puts the cursors at (200, 300) and (600, 300).
+    TrackedCursor white{200, 300}, black{600, 300};
+    auto centre = [](Cell c) {
+        const ScreenPoint p = TileOrigin(c.first, c.second);
+        return std::pair<int, int>{p.x + 25, p.y + 26};
+    };
+    auto whiteDrag = [&](const std::vector<Cell>& chain) {
+        std::string drag;
+        for (size_t k = 0; k < chain.size(); ++k) {
+            const auto [cx, cy] = centre(chain[k]);
+            const auto [dx, dy] = white.To(cx, cy);
+            drag += " mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy) +
+                    " sleep 0.15";
+            if (k == 0) drag += " mousedown 1 sleep 0.15";
+        }
+        Xdotool(drag + " mouseup 1");
+    };
+    auto blackDrag = [&](const std::vector<Cell>& chain) {
+        for (size_t k = 0; k < chain.size(); ++k) {
+            const auto [cx, cy] = centre(chain[k]);
+            const auto [dx, dy] = black.To(cx, cy);
+            second.Move(dx, dy);
+            Pause(0.15);
+            if (k == 0) {
+                second.Button(true);
+                Pause(0.15);
+            }
+        }
+        second.Button(false);
+    };
+
+    ASSERT_TRUE(WhiteToMove());
+    std::vector<Cell> chain = LongestChain(LastBoard());
+    ASSERT_FALSE(chain.empty());
+    // Black drags White's chain out of turn: Black's cursor moves, nothing is taken.
+    const int moves = Count("to move");
+    blackDrag(chain);
+    Pause(2.0);
+    EXPECT_EQ(Count("to move"), moves);
+    // White drags it: the chain goes and Black is to move.
+    whiteDrag(chain);
+    ASSERT_TRUE(WaitFor(30, [&] { return Count("to move") > moves; })) << Log();
+    EXPECT_FALSE(WhiteToMove());
+
+    // Now White's mouse clicks nothing, and Black's takes a chain.
+    chain = LongestChain(LastBoard());
+    ASSERT_FALSE(chain.empty());
+    const int blackTurn = Count("to move");
+    whiteDrag(chain);
+    Pause(2.0);
+    EXPECT_EQ(Count("to move"), blackTurn);
+    blackDrag(chain);
+    ASSERT_TRUE(WaitFor(30, [&] { return Count("to move") > blackTurn; })) << Log();
+    EXPECT_TRUE(WhiteToMove());
+
+    // Escape's question is answered with the ordinary pointer: YES leaves to the setup.
+    Xdotool("key Escape");
+    Pause(2.5);
+    Xdotool("mousemove 285 400 sleep 0.2 click 1");
+    EXPECT_TRUE(WaitFor(30, [&] { return Logged("practice: now duel setup"); })) << Log();
+    Pause(1.0);
+    CloseWindow(FindWindow(DefaultRootWindow(x_)));
+    EXPECT_EQ(player_.WaitExit(30), 0);
+    const std::string errors = ReadAll(err_);
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+#endif
 }
 
 }  // namespace
