@@ -2288,6 +2288,7 @@ const std::map<std::string, Painter>& Painters() {
         {"collect", PaintCollect},
         {"potion", PaintPotion},
         {"orb", PaintOrb},
+        {"duelorb", PaintOrb},
         {"sandglass", PaintSandGlass},
         {"particles", PaintParticle},
         {"buttonpiece", PaintButtonPiece},
