@@ -252,8 +252,10 @@ TEST_F(DuelRealRun, APersonDragsChainsTheAdeptAnswersAndTheRecordIsKept) {
             Xdotool(drag);
             ++dragged;
         }
-        ASSERT_TRUE(WaitFor(30, [&] { return Count("to move") > movesBefore; }))
-            << "the move was taken\n" << Log();
+        // The move is taken: the next mover is named, or White's move ended the duel.
+        ASSERT_TRUE(WaitFor(30, [&] {
+            return Count("to move") > movesBefore || Logged("practice: duel over");
+        })) << "the move was taken\n" << Log();
         // The computer's answer, unless the duel ended or White moves again.
         if (!WhiteToMove() && !Logged("practice: duel over")) {
             ASSERT_TRUE(WaitFor(120, [&] { return WhiteToMove() || Logged("practice: duel over"); }))
