@@ -573,3 +573,27 @@ TEST_F(DuelScreenTest, TwoMiceAskedForWithOneMouseShareIt) {
     EXPECT_EQ(duel->duoCursor, 0);
     EXPECT_EQ(app->cursorModes[2], Application::CursorHidden);
 }
+
+TEST_F(DuelScreenTest, TheMasterSwapsThroughTheBoardsPickingAndThenPlaysTheChain) {
+    DuelScreenSetup setup = DuelOf(false, true);
+    setup.blackAiLevel = AiMaster;
+    DuelScreen* duel = Ready(*this, Start(setup));
+    SetMagic(duel, 50, 50);
+    // No move anywhere, but a pair of kind 0 that one swap makes a chain of three.
+    FillWithoutMoves(duel);
+    duel->board.cells[1][0].colour = 0;
+    ASSERT_TRUE(duel->board.CheckNoMovesSilently());
+    duel->OnMoveFinished(false);
+    ASSERT_EQ(duel->currentPlayer, 1);
+    ASSERT_EQ(duel->duelState, DuelThinking);
+    bool picked = false;
+    for (int n = 0; n < 3000 && duel->currentPlayer == 1 && !duel->duelEnded; ++n) {
+        Frame(1.0f / 30);
+        picked = picked || duel->board.playState == PlaySwapAnimation;
+    }
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(duel->currentPlayer, 0);
+    EXPECT_EQ(duel->GetMagicStaff()->values[1], 25 + duel->gatheredMagic[1]);
+    EXPECT_GT(duel->GetScoreCounter()->values[1], 0);
+    EXPECT_EQ(duel->GetScoreCounter()->values[0], 0);
+}
