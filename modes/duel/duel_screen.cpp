@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "board/hud/collect_button.h"
 #include "board/hud/hud_stand_ins.h"
 #include "board/hud/sand_glass.h"
 #include "gui/dialogs/duel_complete_dialog.h"
