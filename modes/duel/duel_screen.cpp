@@ -123,8 +123,8 @@ DuelScreen::DuelScreen(Application* app, const DuelScreenSetup& setup)
         const std::string base = WithoutEnding(c.imageFile, 4);
         const std::string alphaBase = WithoutEnding(c.alphaFile, 6);
         if (base.empty()) continue;
-        AddItemKindDuel(base.c_str(), alphaBase.empty() ? nullptr : alphaBase.c_str(),
-                        c.whiteCount, c.blackCount);
+        AddItemKindDuel(base.c_str(), alphaBase.empty() ? nullptr : alphaBase.c_str(), c.whiteCount,
+                        c.blackCount);
     }
     BuildItemGlowImages();
     LoadFeatureImages(FeatureTreasure);
@@ -157,7 +157,8 @@ DuelScreen::DuelScreen(Application* app, const DuelScreenSetup& setup)
     }
 
     // 17. The welcome, once per profile; without a profile there is nobody to greet.
-    if (PlayerProfile* profile = CurrentProfile(); profile && app && !(profile->duelWelcomeShown & 1)) {
+    if (PlayerProfile* profile = CurrentProfile();
+        profile && app && !(profile->duelWelcomeShown & 1)) {
         auto* dialog = new DuelIntroDialog(app, -1, -1);
         modalDialog = dialog;
         dialog->AttachToScreen(this);
@@ -545,8 +546,8 @@ void DuelScreen::RenderUnder() {
     if (duelState == DuelBannerFading) {
         AddDirtyRect(kBannerRect.x, kBannerRect.y, kBannerRect.w, kBannerRect.h);
     } else if (duelState >= DuelTallyMedal && duelState <= DuelTallyTotal) {
-        const Rect r = duelState == DuelTallyTitle ? MakeRect(250, 180, 300, 50)
-                                                   : TallyRect(duelState);
+        const Rect r =
+            duelState == DuelTallyTitle ? MakeRect(250, 180, 300, 50) : TallyRect(duelState);
         AddDirtyRect(r.x, r.y, r.w, r.h);
     }
 }
@@ -634,8 +635,8 @@ void DuelScreen::DrawTallyStep(int state, Surface* target, float t) {
         scoreFont->DrawCentered(target, 190, "The Duel is Complete !");
         return;
     }
-    static const char* const kLabels[4] = {"Basic Score:", "Done's x50:", "Gathered magic x2:",
-                                           "Total:"};
+    static const char* const kLabels[4] = {
+        "Basic Score:", "Done's x50:", "Gathered magic x2:", "Total:"};
     static const int kRowY[4] = {244, 274, 304, 334};
     const int row = state - DuelTallyBasicScore;
     if (row < 0 || row > 3) return;
@@ -727,8 +728,7 @@ void DuelScreen::ShowVerdict() {
 }
 
 void DuelScreen::RaiseDuelStats(int32_t stats[6], const uint8_t isComputer[2],
-                                const int32_t aiLevel[2], int32_t whiteTotal,
-                                int32_t blackTotal) {
+                                const int32_t aiLevel[2], int32_t whiteTotal, int32_t blackTotal) {
     if (isComputer[0] && isComputer[1]) return;
     if (!isComputer[0] && !isComputer[1]) {
         if (whiteTotal >= blackTotal) SaturatingIncrement(stats[DuelStatHumanWhiteWins]);

@@ -61,11 +61,11 @@ Screen* MakeDuelSetupScreen(Application* app) {
 inline std::filesystem::path DuelScreenDataFolder() {
     return StandInSubsetFolder(
         "duel-screen",
-        {"\\frame\\",     "\\fonts\\",     "\\sounds\\",   "helpframe",      "\\buttons\\",
-         "cursor_anim",   "\\tiles\\",     "\\comp\\",     "gamescreen",     "\\scroll\\",
-         "flash_anim",    "puff_anim",     "sparkle_anim", "highlight_anim", "\\borders\\",
-         "arrows\\arrow", "particles",     "wand_cursor",  "\\duel\\",       "\\stat\\",
-         "tres_anim",     "\\sbook\\",     "\\bonus\\",    "duelhelp",       "rulespage"});
+        {"\\frame\\",     "\\fonts\\", "\\sounds\\",   "helpframe",      "\\buttons\\",
+         "cursor_anim",   "\\tiles\\", "\\comp\\",     "gamescreen",     "\\scroll\\",
+         "flash_anim",    "puff_anim", "sparkle_anim", "highlight_anim", "\\borders\\",
+         "arrows\\arrow", "particles", "wand_cursor",  "\\duel\\",       "\\stat\\",
+         "tres_anim",     "\\sbook\\", "\\bonus\\",    "duelhelp",       "rulespage"});
 }
 
 // Five components, count each on both sides.
@@ -135,9 +135,9 @@ class DuelScreenTest : public SaveFolderTest {
     }
     // Runs the opening (closing the welcome if one shows) until the first move is due.
     void Open(DuelScreen* duel, int limit = 2000) {
-        for (int n = 0; n < limit && !(duel->duelState == DuelIdle &&
-                                       duel->board.playState == PlayWaiting) &&
-                        duel->duelState != DuelThinking;
+        for (int n = 0;
+             n < limit && !(duel->duelState == DuelIdle && duel->board.playState == PlayWaiting) &&
+             duel->duelState != DuelThinking;
              ++n) {
             if (duel->modalDialog && duel->modalDialog->IsDead() == false && n % 20 == 19)
                 Key(VkEscape);

@@ -244,8 +244,8 @@ TEST_F(DuelRealRun, APersonDragsChainsTheAdeptAnswersAndTheRecordIsKept) {
             // No chain for White: the turn's spell, Reshuffle.
             Xdotool("mousemove 656 496 sleep 0.3 click 1");
         } else {
-            std::string drag = "mousemove " + At(chain[0].first, chain[0].second) +
-                               " sleep 0.2 mousedown 1";
+            std::string drag =
+                "mousemove " + At(chain[0].first, chain[0].second) + " sleep 0.2 mousedown 1";
             for (size_t k = 1; k < chain.size(); ++k)
                 drag += " sleep 0.15 mousemove " + At(chain[k].first, chain[k].second);
             drag += " sleep 0.2 mouseup 1 sleep 0.1 mousemove 790 590";
@@ -253,13 +253,16 @@ TEST_F(DuelRealRun, APersonDragsChainsTheAdeptAnswersAndTheRecordIsKept) {
             ++dragged;
         }
         // The move is taken: the next mover is named, or White's move ended the duel.
-        ASSERT_TRUE(WaitFor(30, [&] {
-            return Count("to move") > movesBefore || Logged("practice: duel over");
-        })) << "the move was taken\n" << Log();
+        ASSERT_TRUE(WaitFor(
+            30, [&] { return Count("to move") > movesBefore || Logged("practice: duel over"); }))
+            << "the move was taken\n"
+            << Log();
         // The computer's answer, unless the duel ended or White moves again.
         if (!WhiteToMove() && !Logged("practice: duel over")) {
-            ASSERT_TRUE(WaitFor(120, [&] { return WhiteToMove() || Logged("practice: duel over"); }))
-                << "the computer answered\n" << Log();
+            ASSERT_TRUE(
+                WaitFor(120, [&] { return WhiteToMove() || Logged("practice: duel over"); }))
+                << "the computer answered\n"
+                << Log();
             ++answered;
         }
     }
@@ -312,7 +315,8 @@ class SecondPointer {
         int count = 0;
         XIDeviceInfo* devices = XIQueryDevice(x_, XIAllMasterDevices, &count);
         for (int k = 0; k < count; ++k) {
-            if (devices[k].use == XIMasterPointer && std::string(devices[k].name) == "Second pointer")
+            if (devices[k].use == XIMasterPointer &&
+                std::string(devices[k].name) == "Second pointer")
                 master_ = devices[k].deviceid;
         }
         XIFreeDeviceInfo(devices);

@@ -96,16 +96,11 @@ TEST(DuelStats, AnOrdinaryDuelRaisesTheRecordOfItsPlayers) {
         int32_t expected[6];
     };
     const Case cases[] = {
-        {{0, 0}, {0, 0}, 10, 5, {1, 0, 0, 0, 0, 0}},
-        {{0, 0}, {0, 0}, 5, 10, {0, 1, 0, 0, 0, 0}},
-        {{0, 0}, {0, 0}, 7, 7, {1, 1, 0, 0, 0, 0}},
-        {{0, 1}, {0, 0}, 10, 5, {0, 0, 1, 0, 0, 0}},
-        {{0, 1}, {0, 0}, 5, 10, {0, 0, 0, 1, 0, 0}},
-        {{0, 1}, {0, 1}, 10, 5, {0, 0, 0, 0, 1, 0}},
-        {{0, 1}, {0, 1}, 5, 10, {0, 0, 0, 0, 0, 1}},
-        {{1, 0}, {1, 0}, 10, 5, {0, 0, 0, 0, 0, 1}},
-        {{1, 0}, {0, 0}, 5, 10, {0, 0, 1, 0, 0, 0}},
-        {{0, 1}, {0, 1}, 7, 7, {0, 0, 0, 0, 0, 0}},
+        {{0, 0}, {0, 0}, 10, 5, {1, 0, 0, 0, 0, 0}}, {{0, 0}, {0, 0}, 5, 10, {0, 1, 0, 0, 0, 0}},
+        {{0, 0}, {0, 0}, 7, 7, {1, 1, 0, 0, 0, 0}},  {{0, 1}, {0, 0}, 10, 5, {0, 0, 1, 0, 0, 0}},
+        {{0, 1}, {0, 0}, 5, 10, {0, 0, 0, 1, 0, 0}}, {{0, 1}, {0, 1}, 10, 5, {0, 0, 0, 0, 1, 0}},
+        {{0, 1}, {0, 1}, 5, 10, {0, 0, 0, 0, 0, 1}}, {{1, 0}, {1, 0}, 10, 5, {0, 0, 0, 0, 0, 1}},
+        {{1, 0}, {0, 0}, 5, 10, {0, 0, 1, 0, 0, 0}}, {{0, 1}, {0, 1}, 7, 7, {0, 0, 0, 0, 0, 0}},
         {{1, 1}, {1, 1}, 10, 5, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -173,8 +168,7 @@ TEST_F(DuelScreenTest, TurnsPassesAndTheEndOfPlay) {
          false},
         {"no move, spell used, other poor", false, false, 50, 10, false, false, true, true, 1,
          DuelEndDelay, true},
-        {"to the computer", false, true, 50, 50, true, false, false, false, 1, DuelThinking,
-         false},
+        {"to the computer", false, true, 50, 50, true, false, false, false, 1, DuelThinking, false},
         {"computer keeps its turn", false, true, 50, 50, true, false, true, true, 0, DuelIdle,
          false},
     };
@@ -417,8 +411,8 @@ TEST_F(DuelScreenTest, AGuardianDuelPaysItsStakeOnAWinOrATieAndNotOnALoss) {
         int32_t white, black;
         int32_t paid;
     };
-    for (const Case c : {Case{false, 90, 90, 50}, Case{true, 200, 100, 200},
-                         Case{true, 10, 100, 0}}) {
+    for (const Case c :
+         {Case{false, 90, 90, 50}, Case{true, 200, 100, 200}, Case{true, 10, 100, 0}}) {
         SCOPED_TRACE(c.paid);
         screensBuilt.clear();
         FreeProfiles();

@@ -101,7 +101,7 @@ class PracticeDuelScreen : public DuelScreen {
             char line[kBoardSize + 1] = {};
             for (int i = 0; i < kBoardSize; ++i) {
                 const BoardCell& c = board.cells[i][j];
-                line[i] = c.kind == CellItem        ? char('0' + c.colour % 10)
+                line[i] = c.kind == CellItem       ? char('0' + c.colour % 10)
                           : c.kind == CellTreasure ? 't'
                                                    : '.';
             }
