@@ -2290,6 +2290,7 @@ const std::map<std::string, Painter>& Painters() {
         {"collect", PaintCollect},
         {"potion", PaintPotion},
         {"orb", PaintOrb},
+        {"duelorb", PaintOrb},
         {"sandglass", PaintSandGlass},
         {"particles", PaintParticle},
         {"buttonpiece", PaintButtonPiece},
