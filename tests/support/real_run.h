@@ -15,6 +15,7 @@
 
 #include "platform/art/bitmap_font.h"
 #include "platform/data/datastream.h"
+#include "platform/graphics/pixel_format.h"
 #include "platform/graphics/surface.h"
 #include "shell/profile/player_profile.h"
 #include "shell/profile/settings_file.h"
@@ -198,6 +199,30 @@ class RealRunTest : public ::testing::Test {
             }
         FreeSurface(s);
         return !shown.empty() && ink > 0 && differing * 50 <= ink;
+    }
+    // Whether the window shows the picture with its top-left corner at (x, y): nine in ten of
+    // its pixels (its opaque ones, where it has an alpha channel) within 8 of each channel.
+    bool ShowsImageAt(const Surface* s, int x, int y) {
+        if (!s || !s->pixels) return false;
+        const PixelFormat* f = s->format;
+        const std::vector<uint32_t> shown = Area(x, y, s->w, s->h);
+        if (shown.empty()) return false;
+        int counted = 0, matching = 0;
+        for (int j = 0; j < s->h; ++j) {
+            for (int i = 0; i < s->w; ++i) {
+                const uint32_t p = GetSurfacePixel(s, i, j);
+                if (f->aMask && (p & f->aMask) != f->aMask) continue;
+                ++counted;
+                const int r = int((p & f->rMask) >> f->rShift) << f->rLoss;
+                const int g = int((p & f->gMask) >> f->gShift) << f->gLoss;
+                const int b = int((p & f->bMask) >> f->bShift) << f->bLoss;
+                const uint32_t q = shown[size_t(j * s->w + i)];
+                matching += std::abs(r - int(q >> 16)) <= 8 &&
+                            std::abs(g - int((q >> 8) & 0xff)) <= 8 &&
+                            std::abs(b - int(q & 0xff)) <= 8;
+            }
+        }
+        return counted > 0 && matching * 10 >= counted * 9;
     }
     std::pair<int, int> Pointer() {
         Window root, child;
