@@ -253,4 +253,22 @@ TEST_F(QuickTutorialTest, TheBoxTogglesTutorialsAndEscapeStarts) {
     EXPECT_EQ(handOver.built, 1);
 }
 
+// Without its art the page still builds, animates every panel and starts the level.
+TEST_F(StoryScreenTest, QuickTutorialWithoutItsArtStillRunsAndStarts) {
+    TempDir empty;
+    ScopedWorkingDirectory cwd(empty.path());
+    levelRequest = {};
+    auto* page = new QuickTutorialScreen(app.get());
+    app->currentScreen = page;
+    for (int k = 0; k < 400; ++k) Frame(1.0f / 30);
+    Press(460, 570);
+    EXPECT_EQ(CurrentProfile()->tutorialsOff, 1);
+    Release(460, 570);
+    Key(VkEscape);
+    EXPECT_NE(app->currentScreen, page);
+    EXPECT_EQ(handOver.built, 1);
+    delete app->currentScreen;
+    app->currentScreen = nullptr;
+}
+
 }  // namespace
