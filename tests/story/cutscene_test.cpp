@@ -7,6 +7,8 @@
 
 #include "platform/art/bitmap_font.h"
 #include "platform/art/image.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/host/sound_mixer.h"
 #include "platform/data/datastream.h"
 #include "platform/display/display.h"
 #include "platform/graphics/pixel_effects.h"
@@ -182,6 +184,13 @@ TEST_F(CutsceneTest, ExitsByEndSkipAndEscape) {
         SCOPED_TRACE(c.name);
         handOver = HandOver{};
         std::filesystem::remove(NewFile());
+        SoundBank* bank = app->uiSounds;
+        ASSERT_NE(bank, nullptr);
+        const SoundId click = bank->defaultSounds[kClickSound];
+        std::vector<int16_t> drain(44100);
+        for (int k = 0; k < 100 && bank->IsPlaying(click); ++k)
+            GetAudioDevice()->mixer->Render(drain.data(), drain.size());
+        ASSERT_FALSE(bank->IsPlaying(click));
         Start(0);
         SpriteAnimation* arrow = app->cursor;
         Frame(0.1f);
@@ -189,6 +198,7 @@ TEST_F(CutsceneTest, ExitsByEndSkipAndEscape) {
         // A press outside the button does nothing.
         Press(300, 300);
         ASSERT_FALSE(Gone());
+        EXPECT_FALSE(bank->IsPlaying(click));
         if (c.how == 0) {
             while (!Gone()) Frame(0.5f);
         } else if (c.how == 3) {
@@ -198,6 +208,7 @@ TEST_F(CutsceneTest, ExitsByEndSkipAndEscape) {
         }
         EXPECT_TRUE(Gone());
         EXPECT_EQ(handOver.built, 1);
+        EXPECT_EQ(bank->IsPlaying(click), c.how == 1 || c.how == 2) << "a click only on skip";
         EXPECT_FALSE(MusicRunning());
         EXPECT_NE(app->cursor, arrow) << "the cursor pair swapped once";
         EXPECT_TRUE(std::filesystem::exists(NewFile()));
