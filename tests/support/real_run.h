@@ -20,16 +20,12 @@
 #include "shell/profile/player_profile.h"
 #include "shell/profile/settings_file.h"
 #include "tests/support/game_process.h"
+#include "tests/support/leak_suppressions.h"
 #include "tests/support/temp_dir.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-// The suppressions the game runs with: leaks inside system libraries are not the game's.
-inline std::string LeakSuppressions() {
-    return "suppressions=" + std::string(QUILLORA_SOURCE_DIR) + "/tests/support/lsan.supp";
-}
 
 // The game's own font, read from a data folder.
 inline std::unique_ptr<BitmapFont> LoadGameFont(const std::filesystem::path& data) {
@@ -59,7 +55,6 @@ class RealRunTest : public ::testing::Test {
     // Runs the game in data and waits for the main menu.
     void StartGame(const std::filesystem::path& data) {
         log_ = appData_.path() / "stderr.txt";
-        const std::string lsan = LeakSuppressions();
         player_.pid = fork();
         if (player_.pid == 0) {
             if (chdir(data.c_str()) != 0) _exit(126);
@@ -67,7 +62,7 @@ class RealRunTest : public ::testing::Test {
             setenv("XDG_DATA_HOME", appData_.path().c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+            setenv("LSAN_OPTIONS", QUILLORA_LEAK_SUPPRESSIONS, 1);
             const int err = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(err, 2);
             execl(game_.c_str(), "quillora", static_cast<char*>(nullptr));
