@@ -26,6 +26,7 @@
 #include "shell/profile/settings_file.h"
 #include "tests/shell/save_folder_fixture.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/null_audio.h"
 #include "tests/support/stand_in_subset.h"
 #include "tests/support/temp_dir.h"
@@ -51,6 +52,41 @@ inline std::filesystem::path DuelDataFolder() {
     return StandInSubsetFolder(
         "duel", {"\\frame\\", "\\fonts\\font.png", "\\sounds\\", "\\duel\\", "\\comp\\",
                  "border_dn", "\\navscreen\\but_", "cursor_anim", "duelhelp", "helpframe"});
+}
+
+// CRC-32 (the zip polynomial) of the surface's colours, row by row, red first.
+uint32_t ColourCrc(const Surface* s) {
+    uint32_t table[256];
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    uint32_t crc = 0xffffffffu;
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t p = GetSurfacePixel(s, x, y);
+            for (int shift : {16, 8, 0}) crc = table[(crc ^ (p >> shift)) & 0xff] ^ (crc >> 8);
+        }
+    }
+    return crc ^ 0xffffffffu;
+}
+
+// The surface as test-output/modes/<name>.png; the path written.
+fs::path SaveSurfacePng(const Surface* s, const std::string& name) {
+    const fs::path folder = fs::path(QUILLORA_BINARY_DIR) / "test-output" / "modes";
+    fs::create_directories(folder);
+    FixtureImage shot(s->w, s->h, 3);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t p = GetSurfacePixel(s, x, y);
+            unsigned char* o = shot.At(x, y);
+            o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
+        }
+    }
+    const fs::path file = folder / (name + ".png");
+    WriteFileBytes(file, EncodePng(shot));
+    return file;
 }
 
 }  // namespace
@@ -521,4 +557,25 @@ TEST_F(DuelSetupTest, TheBackgroundRampAndShadowFollowTheirFormulas) {
     EXPECT_EQ((6400 + 128 * 0) / 316, 20);
     EXPECT_EQ((6400 + 128 * 531) / 316, 235);
     EXPECT_GT(noise.size(), 6u);
+}
+
+TEST_F(DuelSetupTest, TheWholeLayoutUnderASeedMatchesItsGoldenCrc) {
+    // A profile with every component, the sixth row on and a computer White, so that every
+    // group shows its fuller look.
+    PlayerProfile& p = AddProfile(6, 5);
+    p.duelSettings.whiteIsComputer = 1;
+    p.duelSettings.whiteAiLevel = 1;
+    p.duelSettings.rowComponents[5] = 21;
+    p.duelSettings.whiteCounts[5] = p.duelSettings.blackCounts[5] = 20;
+    p.duelSettings.computerSpeed = 3;
+    SeedRandom(7);
+    Open();
+    Frame();
+    const Surface* screen = GetScreenSurface();
+    const uint32_t crc = ColourCrc(screen);
+    constexpr uint32_t kGolden = 0x102a92a7;
+    if (crc != kGolden) {
+        ADD_FAILURE() << "layout CRC " << std::hex << crc << ", kept as "
+                      << SaveSurfacePng(screen, "duel_setup_layout");
+    }
 }
