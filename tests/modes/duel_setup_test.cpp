@@ -579,3 +579,16 @@ TEST_F(DuelSetupTest, TheWholeLayoutUnderASeedMatchesItsGoldenCrc) {
                       << SaveSurfacePng(screen, "duel_setup_layout");
     }
 }
+
+TEST_F(DuelSetupTest, AVisitThatChangesNothingLeavesTheRecordAsItWas) {
+    // A new profile on stage 1: five components, the sixth row off with its stored index 5.
+    PlayerProfile& p = AddProfile();
+    p.duelSettings.duoCursor = 1;  // wished for on a computer with two mice
+    const DuelSettings before = p.duelSettings;
+    Open();
+    Move(400, 300);
+    Frame();
+    delete app->currentScreen;
+    app->currentScreen = new NextScreen(app.get(), "after");
+    EXPECT_EQ(std::memcmp(&CurrentProfile()->duelSettings, &before, sizeof before), 0);
+}
