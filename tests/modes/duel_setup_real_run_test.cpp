@@ -12,6 +12,8 @@
 
 #include "gui/dialog.h"
 #include "gui/widgets/widget.h"
+#include "platform/art/image.h"
+#include "platform/graphics/pixel_format.h"
 #include "modes/duel/duel_setup_screen.h"
 #include "platform/display/display.h"
 #include "platform/display/events.h"
@@ -173,6 +175,7 @@ class DuelSetupRealRun : public RealRunTest {
     }
     void TearDown() override {
         font_.reset();
+        continueLabel_.reset();
         RealRunTest::TearDown();
     }
 
@@ -202,6 +205,34 @@ class DuelSetupRealRun : public RealRunTest {
 
     void ClickDuel() { ClickAt(171, 284); }
 
+    // Whether the duel's Continue button stands at full strength: the opaque pixels of its
+    // label, drawn centred on the button at (314, 467), show unblended.
+    bool ShowsContinue() {
+        if (!continueLabel_) {
+            ScopedWorkingDirectory cwd(DuelData());
+            continueLabel_.reset(Image::LoadWithAlpha("data//buttons//stat_cont.bmp",
+                                                      "data//buttons//stat_cont_a.bmp"));
+        }
+        const Surface* s = continueLabel_ ? continueLabel_->GetSurface() : nullptr;
+        if (!s || !s->format->aMask) return false;
+        const int x0 = 314 + 86 - s->w / 2, y0 = 467 + 19 - s->h / 2;
+        const std::vector<uint32_t> shown = Area(x0, y0, s->w, s->h);
+        if (shown.size() != size_t(s->w * s->h)) return false;
+        int opaque = 0, matching = 0;
+        for (int j = 0; j < s->h; ++j) {
+            for (int i = 0; i < s->w; ++i) {
+                const uint32_t p = GetSurfacePixel(s, i, j);
+                if ((p & s->format->aMask) != s->format->aMask) continue;
+                ++opaque;
+                const PixelFormat* f = s->format;
+                const uint32_t r = ((p & f->rMask) >> f->rShift) << f->rLoss;
+                const uint32_t g = ((p & f->gMask) >> f->gShift) << f->gLoss;
+                const uint32_t b = ((p & f->bMask) >> f->bShift) << f->bLoss;
+                matching += (r << 16 | g << 8 | b) == shown[size_t(j * s->w + i)];
+            }
+        }
+        return opaque > 50 && matching == opaque;
+    }
     // Waits (bounded) until the box has changed from what it shows now and then holds still
     // for half a second, as a dialog does once it has faded in.
     void WaitUntilSettled(const Box& b) {
@@ -244,6 +275,7 @@ class DuelSetupRealRun : public RealRunTest {
     }
 
     std::unique_ptr<BitmapFont> font_;
+    std::unique_ptr<Image> continueLabel_;
 };
 
 TEST_F(DuelSetupRealRun, WelcomeOnceChoicesReachTheDuelAndTheSettingsFile) {
@@ -258,6 +290,9 @@ TEST_F(DuelSetupRealRun, WelcomeOnceChoicesReachTheDuelAndTheSettingsFile) {
     Pause(1.0);
     const PlayerProfile created = SavedProfiles()[0];
     ASSERT_EQ(created.duelWelcomeShown & 1, 0);
+    MoveTo(kRestX, kRestY);
+    Pause(1.0);
+    const std::vector<uint32_t> menuButtons = Area(50, 190, 240, 260);  // Play .. Exit
 
     // The welcome, as the null host renders it over the same data.
     const HeadlessShot welcome = RenderHeadless(created, 3, kRestX, kRestY);
@@ -300,27 +335,28 @@ TEST_F(DuelSetupRealRun, WelcomeOnceChoicesReachTheDuelAndTheSettingsFile) {
     // The groove is opaque: the knob on it does not depend on the background.
     ExpectWithin(5, "knob_at_fastest", [&] { return WindowShows(edited, {{470, 400, 222, 30}}); });
 
-    // Play.
+    // Play: the setup writes its choices back as it goes, and the two computers play.
     ClickAt(590, 537);
-    ExpectWithin(20, "duel_started",
-                 [&] { return ShowsCentredCaption(*font_, 270, "Duel, stake 0"); });
+    MoveTo(kRestX, kRestY);
     ExpectWithin(10, "choices_written_back", [&] {
         const std::vector<PlayerProfile> saved = SavedProfiles();
         return saved.size() == 1 &&
                std::memcmp(&saved[0].duelSettings, &s, sizeof(DuelSettings)) == 0;
     });
-    // Back to the menu, and the setup again: no second welcome.
-    ClickAt(400, 300);
-    Pause(2.0);
+    ExpectWithin(20, "duel_started", [&] { return !WindowShows(edited, ValueBoxes()); });
+    // Nothing is pressed until the duel has played to its tally and shows Continue.
+    const auto started = std::chrono::steady_clock::now();
+    ExpectWithin(540, "continue_shown", [&] { return ShowsContinue(); });
+    std::fprintf(stderr, "the duel of two computers took %.0f s\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    ClickAt(400, 486);
     MoveTo(kRestX, kRestY);
-    ClickDuel();
-    MoveTo(kRestX, kRestY);
-    ExpectWithin(20, "setup_again_without_welcome",
-                 [&] { return WindowShows(edited, ValueBoxes()); });
+    ExpectWithin(20, "setup_after_the_duel", [&] { return WindowShows(edited, ValueBoxes()); });
 
-    // Menu, then the window's close box.
+    // Menu reaches the main menu, then the window's close box.
     ClickAt(707, 566);
-    Pause(2.0);
+    MoveTo(kRestX, kRestY);
+    ExpectWithin(20, "main_menu", [&] { return Area(50, 190, 240, 260) == menuButtons; });
     CloseWindow();
     ExpectCleanEnd();
     const std::vector<PlayerProfile> saved = SavedProfiles();
@@ -328,6 +364,9 @@ TEST_F(DuelSetupRealRun, WelcomeOnceChoicesReachTheDuelAndTheSettingsFile) {
     EXPECT_EQ(std::memcmp(&saved[0].duelSettings, &s, sizeof(DuelSettings)), 0)
         << Describe(saved[0].duelSettings) << " against " << Describe(s);
     EXPECT_EQ(saved[0].duelWelcomeShown & 1, 1);
+    const int32_t none[6] = {};
+    EXPECT_EQ(std::memcmp(saved[0].duelStats, none, sizeof none), 0)
+        << "a duel of two computers leaves the record alone";
 }
 
 TEST_F(DuelSetupRealRun, StatsShowsTheDuelRecordAsTheNullHostRendersIt) {

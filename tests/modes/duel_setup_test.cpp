@@ -14,11 +14,13 @@
 
 #include "gui/dialog.h"
 #include "modes/duel/duel_setup_screen.h"
+#include "platform/audio/sound_bank.h"
 #include "platform/display/display.h"
 #include "platform/display/events.h"
 #include "platform/display/window_proc.h"
 #include "platform/firstrun/art_conversion.h"
 #include "platform/host/random.h"
+#include "platform/host/sound_mixer.h"
 #include "platform/input/mouse_position.h"
 #include "shell/application.h"
 #include "shell/factories.h"
@@ -591,4 +593,78 @@ TEST_F(DuelSetupTest, AVisitThatChangesNothingLeavesTheRecordAsItWas) {
     delete app->currentScreen;
     app->currentScreen = new NextScreen(app.get(), "after");
     EXPECT_EQ(std::memcmp(&CurrentProfile()->duelSettings, &before, sizeof before), 0);
+}
+
+TEST_F(DuelSetupTest, EveryRefusalPlaysTheErrorSoundAndEveryStepTheTick) {
+    AddProfile(1, 1).duelSettings.whiteMagic = 0;  // five components: nothing is free
+    DuelSetupScreen* s = Open();
+    SoundBank& bank = *app->uiSounds;
+    // Which of tick and error the click at (x, y) starts, after every earlier sound ended.
+    auto soundOf = [&](int x, int y) {
+        audio_->Render(SoundMixer::kSampleRate * 4);
+        Click(x, y);
+        const bool tick = bank.IsPlaying(bank.defaultSounds[kTickSound]);
+        const bool error = bank.IsPlaying(bank.defaultSounds[kErrorSound]);
+        return std::string(tick ? "tick" : "") + (error ? "error" : "");
+    };
+    ASSERT_EQ(soundOf(80, 296), "error");  // white magic at 0
+    s->blackMagic = 600;
+    EXPECT_EQ(soundOf(330, 296), "error");  // black magic at 600
+    EXPECT_EQ(soundOf(250, 296), "tick");
+    s->whiteCounts[1] = 5;
+    EXPECT_EQ(soundOf(80, 354 + 35), "error");  // a count at 5
+    s->blackCounts[3] = 300;
+    EXPECT_EQ(soundOf(330, 354 + 105), "error");  // a count at 300
+    EXPECT_EQ(soundOf(160, 354 + 35), "tick");
+    EXPECT_EQ(soundOf(220, 354), "error");  // the arrows: every component is shown
+    EXPECT_EQ(soundOf(460, 343), "error");  // a sixth row with five components
+    EXPECT_EQ(soundOf(600, 80), "error");   // DuoCursor^ without two mice
+    EXPECT_EQ(s->whiteMagic, 0);
+    EXPECT_EQ(s->blackMagic, 550);
+    EXPECT_EQ(s->whiteCounts[1], 10);
+    EXPECT_EQ(s->blackCounts[3], 300);
+}
+
+TEST_F(DuelSetupTest, TheKnobIsHeldOnlyInsideItsBoxAtEverySpeed) {
+    AddProfile();
+    DuelSetupScreen* s = Open();
+    for (int speed = 0; speed <= 4; ++speed) {
+        s->computerSpeed = speed;
+        const int left = 490 + 42 * speed;  // the box is left < x < left + 25, 400 < y < 425
+        struct Probe {
+            int x, y;
+            bool held;
+        } probes[] = {{left, 412, false},      {left + 1, 412, true},  {left + 24, 412, true},
+                      {left + 25, 412, false}, {left + 12, 400, false}, {left + 12, 401, true},
+                      {left + 12, 424, true},  {left + 12, 425, false}};
+        for (const Probe& p : probes) {
+            Move(p.x, p.y);
+            Press();
+            EXPECT_EQ(s->sliderGrabbed, p.held ? 1 : 0) << speed << " " << p.x << " " << p.y;
+            // Let go where the pointer is: the speed follows only motion.
+            Release();
+            EXPECT_EQ(s->computerSpeed, speed);
+        }
+    }
+}
+
+TEST_F(DuelSetupTest, MissingArtLeavesEmptyEntriesAndUnsignedKnobs) {
+    // The same data without the eye and without the knob picture.
+    TempDir copy;
+    fs::copy(DuelDataFolder(), copy.path(), fs::copy_options::recursive);
+    fs::remove(copy.path() / "data" / "comp" / "eye.bmp");
+    fs::remove(copy.path() / "data" / "duel" / "dot_b.bmp");
+    ScopedWorkingDirectory cwd(copy.path());
+    AddProfile(6, 5);
+    DuelSetupScreen* s = Open();
+    EXPECT_EQ(s->components[0].picture, nullptr);
+    EXPECT_NE(s->components[1].picture, nullptr);
+    EXPECT_NE(s->components[38].picture, nullptr);
+    // Row 0 shows the eye: stepping through it draws nothing there and stays sound.
+    Move(220, 354);
+    Click(220, 354);
+    Move(190, 354);
+    Click(190, 354);
+    Frame();
+    EXPECT_EQ(s->rowComponents[0], 0);
 }
