@@ -347,8 +347,9 @@ TEST_F(DuelSetupRealRun, WelcomeOnceChoicesReachTheDuelAndTheSettingsFile) {
     // Nothing is pressed until the duel has played to its tally and shows Continue.
     const auto started = std::chrono::steady_clock::now();
     ExpectWithin(540, "continue_shown", [&] { return ShowsContinue(); });
-    std::fprintf(stderr, "the duel of two computers took %.0f s\n",
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    RecordProperty("duel_seconds",
+                   int(std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                           .count()));
     ClickAt(400, 486);
     MoveTo(kRestX, kRestY);
     ExpectWithin(20, "setup_after_the_duel", [&] { return WindowShows(edited, ValueBoxes()); });

@@ -530,7 +530,7 @@ TEST_F(DuelSetupTest, FramesPresentThePointerBoxAndTheGroupsThatChanged) {
     EXPECT_EQ(Presented()[2].h, 27);
 }
 
-TEST_F(DuelSetupTest, TheBackgroundRampAndShadowFollowTheirFormulas) {
+TEST_F(DuelSetupTest, TheBorderStripsRampAndShadowFollowTheirFormulas) {
     AddProfile();
     Open();
     // x 790 lies right of every frame: only the background tile is under the ramp there.
@@ -556,6 +556,19 @@ TEST_F(DuelSetupTest, TheBackgroundRampAndShadowFollowTheirFormulas) {
         EXPECT_LE(v, high) << y;
         EXPECT_GE(v, low) << y;
     }
+    // The border strip: its left half at the bottom, mirrored into the right half and,
+    // upside down, into the top rows (x 0..12 and 787..799 lie outside every frame).
+    std::unique_ptr<Image> border(Image::Load("data\\cutscenes\\border_dn.bmp"));
+    ASSERT_NE(border->GetSurface(), nullptr);
+    int mismatches = 0;
+    for (int r = 566; r < 600; ++r) {
+        for (int x = 0; x <= 12; ++x) {
+            const uint32_t want = GetSurfacePixel(border->GetSurface(), x, r - 566) & 0xffffff;
+            for (auto [px, py] : {std::pair{x, r}, {799 - x, r}, {x, 599 - r}, {799 - x, 599 - r}})
+                mismatches += (GetSurfacePixel(screen, px, py) & 0xffffff) != want;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
     EXPECT_EQ((6400 + 128 * 0) / 316, 20);
     EXPECT_EQ((6400 + 128 * 531) / 316, 235);
     EXPECT_GT(noise.size(), 6u);
