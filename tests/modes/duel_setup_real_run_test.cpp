@@ -311,10 +311,13 @@ TEST_F(DuelSetupRealRun, WelcomeOnceChoicesReachTheDuelAndTheSettingsFile) {
     });
     ClickAt(welcome.okX, welcome.okY);
     MoveTo(kRestX, kRestY);
+    PlayerProfile welcomed = created;
+    welcomed.duelWelcomeShown |= 1;
+    const HeadlessShot plain = RenderHeadless(welcomed, 3, kRestX, kRestY);
+    ExpectWithin(10, "welcome_closed", [&] { return WindowShows(plain, ValueBoxes()); });
 
     // White becomes the computer, the knob goes to Fastest, every count down to 5.
-    PlayerProfile chosen = created;
-    chosen.duelWelcomeShown |= 1;
+    PlayerProfile chosen = welcomed;
     ClickAt(120, 163);
     Xdotool("mousemove 586 412 mousedown 1 mousemove 640 412 mousemove 720 412 mouseup 1");
     Pause(0.5);
@@ -390,14 +393,17 @@ TEST_F(DuelSetupRealRun, StatsShowsTheDuelRecordAsTheNullHostRendersIt) {
     ASSERT_GT(stats1.dialog.w, 0) << "Stats opens its dialog";
     const Box inside = DialogInside(stats1, stats2);
 
+    const HeadlessShot plain = RenderHeadless(prepared, 3, kRestX, kRestY);
+
     StartGame(DuelData());
     ClickDuel();
-    Pause(1.5);
+    MoveTo(kRestX, kRestY);
+    ExpectWithin(20, "setup_shown", [&] { return WindowShows(plain, ValueBoxes()); });
     ClickAt(679, 466);
     MoveTo(kRestX, kRestY);
     ExpectWithin(20, "stats_shown", [&] { return WindowShows(stats1, {inside}); });
     Keys("Escape");
-    Pause(1.5);
+    ExpectWithin(10, "stats_closed", [&] { return WindowShows(plain, ValueBoxes()); });
     ClickAt(707, 566);
     Pause(2.0);
     CloseWindow();
