@@ -30,6 +30,9 @@ namespace {
 
 constexpr uint32_t kMagenta = 0xff00ff;
 constexpr int kIntroX = 200, kIntroY = 100, kIntroW = 396, kIntroH = 407;
+// Where the intro panel draws: its stamp, and its lines and buttons, which may reach past
+// the panel's sides.
+constexpr Rect kIntroAreas[2] = {{303, 87, 200, 113}, {140, 200, 520, 367}};
 constexpr int kStartX = 314, kStartY = 467;
 constexpr Rect kPanelRects[4] = {{22, 43, 259, 99}, {22, 142, 221, 51}, {22, 193, 143, 77},
                                  {22, 270, 104, 37}};
@@ -90,7 +93,7 @@ BonusMazeScreen::BonusMazeScreen(Application* app, int number) : PlayScreen(app)
     // The screen still shows the level before; the maze is built over it.
     Surface* screen = GetScreenSurface();
     Surface* back = SurfaceOf(backImage);
-    introBackground = Take(screen, kIntroX, kIntroY, kIntroW, kIntroH);
+    introBackground = Take(screen, 0, 0, 800, 600);
     startBackground = Take(screen, kIntroX, kIntroY, 81, 93);
     for (int k = 0; k < 4; ++k) {
         const Rect& r = kPanelRects[k];
@@ -101,8 +104,8 @@ BonusMazeScreen::BonusMazeScreen(Application* app, int number) : PlayScreen(app)
                                             SandGlass::kH);
     if (back && screen) BlitSurface(back, nullptr, screen, nullptr);
     toGoPatch = Take(back, 162, 79, 41, 30);
-    blankPatch = Take(back, 141, 299, 28, 38);
-    introUnder = Take(back, kIntroX, kIntroY, kIntroW, kIntroH);
+    blankPatch.reset(Image::CreateBlank(28, 38, true));
+    introUnder = Take(back, 0, 0, 800, 600);
     for (int k = 0; k < 4; ++k)
         DrawImage(leftPanels[k].get(), screen, kPanelRects[k].x, kPanelRects[k].y);
     for (Surface* s : {screen, back}) {
@@ -123,7 +126,7 @@ BonusMazeScreen::BonusMazeScreen(Application* app, int number) : PlayScreen(app)
 
     DrawIntroPanel(back);
     // The intro fades in over the level's last look, so the screen keeps that look for now.
-    DrawImage(introBackground.get(), screen, kIntroX, kIntroY);
+    for (const Rect& r : kIntroAreas) CopyArea(SurfaceOf(introBackground), r.x, r.y, r.w, r.h, screen, r.x, r.y);
 
     DrawImage(std::unique_ptr<Image>(Image::Load("data//scroll//bonus.bmp")).get(), back, 31, 42);
     DrawImage(std::unique_ptr<Image>(Image::Load("data//scroll//diam_to_go.bmp")).get(), back, 28,
@@ -391,7 +394,9 @@ void BonusMazeScreen::StartRound() {
     roundState = MazeTileWipe;
     SetSparkles(false);
     // The intro leaves the back image now; the screen loses it as the tiles come in.
-    DrawImage(introUnder.get(), SurfaceOf(backImage), kIntroX, kIntroY);
+    for (const Rect& r : kIntroAreas)
+        CopyArea(SurfaceOf(introUnder), r.x, r.y, r.w, r.h, SurfaceOf(backImage), r.x, r.y);
+    introUnder.reset();
 }
 
 void BonusMazeScreen::StartSandGlass() {
@@ -517,7 +522,7 @@ void BonusMazeScreen::AddSpriteRects() {
 void BonusMazeScreen::RenderUnder() {
     switch (roundState) {
         case MazeIntro:
-            AddDirtyRect(kIntroX, kIntroY, kIntroW, kIntroH);
+            for (const Rect& r : kIntroAreas) AddDirtyRect(r.x, r.y, r.w, r.h);
             break;
         case MazeWaitStart:
             if (startBackground) AddDirtyRect(kIntroX, kIntroY, 81, 93);
@@ -541,7 +546,7 @@ void BonusMazeScreen::RenderUnder() {
             break;
     }
     AddSpriteRects();
-    if (roundState >= MazeTallyStamp) RenderTallyRow();
+    if (InTally()) RenderTallyRow();
 }
 
 void BonusMazeScreen::RenderOver() {
@@ -550,7 +555,8 @@ void BonusMazeScreen::RenderOver() {
     switch (roundState) {
         case MazeIntro: {
             const float t = std::min(timer, 1.0f);
-            BlendImage(introBackground.get(), screen, kIntroX, kIntroY, int((1 - t) * 255));
+            for (const Rect& r : kIntroAreas)
+                BlendArea(SurfaceOf(introBackground), r, screen, int((1 - t) * 255), r.x, r.y);
             break;
         }
         case MazeWaitStart:
@@ -581,7 +587,7 @@ void BonusMazeScreen::RenderOver() {
         Surface* flash = SurfaceOf(flashFrames[FlashFrameAt(timer)]);
         if (flash) BlitAdditive(screen, flash, imp->x - 20, imp->y - 20);
     }
-    if (roundState >= MazeTallyStamp) RenderFanfare();
+    if (InTally()) RenderFanfare();
 }
 
 void BonusMazeScreen::EnterState(int state) {
@@ -594,7 +600,7 @@ void BonusMazeScreen::UpdatePlay(float dt) {
         firstFrame = 0;
         PlaySound(SoundLongFade);
     }
-    if (roundState >= MazeTallyStamp) {
+    if (InTally()) {
         tallyTick += dt;
         UpdateTally(dt);
         return;
@@ -612,7 +618,7 @@ void BonusMazeScreen::UpdateRound(float dt) {
             if (timer > 1) {
                 SetSparkles(true);
                 introBackground.reset();
-                AddDirtyRect(kIntroX, kIntroY, kIntroW, kIntroH);
+                for (const Rect& r : kIntroAreas) AddDirtyRect(r.x, r.y, r.w, r.h);
                 roundState = MazeWaitStart;
             }
             break;
@@ -623,7 +629,7 @@ void BonusMazeScreen::UpdateRound(float dt) {
             if (wipeStep >= 111) {
                 PlaySound(SoundDiamondsAppear);
                 // What the tiles left of the intro panel around the board goes too.
-                AddDirtyRect(kIntroX, kIntroY, kIntroW, kIntroH);
+                for (const Rect& r : kIntroAreas) AddDirtyRect(r.x, r.y, r.w, r.h);
                 EnterState(MazeDiamonds1);
                 DrawDiamondLook(0);
             }

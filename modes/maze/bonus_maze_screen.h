@@ -185,6 +185,9 @@ class BonusMazeScreen : public PlayScreen, public MazeOwner {
     uint8_t fanfareMusicStarted = 0;
     uint8_t newMirrorShown = 0;
 
+    // From the stamp of the tally to the end (the intro's number lies above them all).
+    bool InTally() const { return roundState >= MazeTallyStamp && roundState != MazeIntro; }
+
   private:
     void LoadArt();
     void SetUpLayout(const MazeLayout& layout);

@@ -118,7 +118,7 @@ void BonusMazeScreen::OnBoardTransitionDone() {
 bool BonusMazeScreen::TallyRowRect(int state, Rect* out) const {
     switch (state) {
         case MazeTallyTitle:
-            *out = MakeRect(250, 190, 300, 30);
+            *out = MakeRect(220, 190, 360, 30);
             return true;
         case MazeTallyDiamonds:
         case MazeTallyLevelScore:
@@ -130,11 +130,11 @@ bool BonusMazeScreen::TallyRowRect(int state, Rect* out) const {
         }
         case MazeTallyRank:
         case MazeFanfareTitle:
-            *out = MakeRect(250, 360, 300, 40);
+            *out = MakeRect(220, 360, 360, 40);
             return true;
         case MazeTallyNextRank:
         case MazeFanfareNextRank:
-            *out = MakeRect(250, 410, 300, 40);
+            *out = MakeRect(220, 410, 360, 40);
             return true;
         default:
             return false;
@@ -510,10 +510,10 @@ void BonusMazeScreen::SkipFanfare() {
     }
     DrawImage(promotionImages[5].get(), back, kMirrorX, kMirrorY);
     DrawTrumpets(false, back);
-    const Rect texts = MakeRect(250, 360, 300, 92);
+    const Rect texts = MakeRect(220, 360, 360, 92);
     if (Surface* patch = SurfaceOf(tallyBackgrounds[1])) {
-        Rect from = MakeRect(250 - 211, 360 - 233, 300, 90);
-        Rect to = MakeRect(250, 360, 0, 0);
+        Rect from = MakeRect(220 - 211, 360 - 233, 360, 90);
+        Rect to = MakeRect(220, 360, 0, 0);
         BlitSurface(patch, &from, back, &to);
     }
     const BitmapFont* plain = app ? app->font : nullptr;
