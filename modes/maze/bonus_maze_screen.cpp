@@ -803,7 +803,7 @@ void BonusMazeScreen::UpdatePlayState(float dt) {
     } else if (diamondsCollected >= diamondTotal) {
         clearBonus = clearBonusValue;
         catcher = 3;
-        if (glass && glass->rate != 0) glass->SetRate(0);
+        if (glass) glass->SetRate(0);
         if (!flashRunning) endKind = MazeCleared;
     } else if (imp) {
         for (int k = 0; k < 2; ++k) {

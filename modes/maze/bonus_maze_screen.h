@@ -188,6 +188,10 @@ class BonusMazeScreen : public PlayScreen, public MazeOwner {
     // From the stamp of the tally to the end (the intro's number lies above them all).
     bool InTally() const { return roundState >= MazeTallyStamp && roundState != MazeIntro; }
 
+  protected:
+    // Every effect of the round starts here.
+    virtual void PlaySound(int which);
+
   private:
     void LoadArt();
     void SetUpLayout(const MazeLayout& layout);
@@ -207,7 +211,6 @@ class BonusMazeScreen : public PlayScreen, public MazeOwner {
     void AddSpriteRects();
     void RestoreOwnCursor();
     bool IsDirectionCursor(const SpriteAnimation* cursor) const;
-    void PlaySound(int which);
 
     // The tally and the fanfare.
     void UpdateTally(float dt);
