@@ -125,7 +125,8 @@ bool BonusMazeScreen::TallyRowRect(int state, Rect* out) const {
         case MazeTallyClearBonus:
         case MazeTallyTimeBonus: {
             const int y = 235 + 30 * (state - MazeTallyDiamonds);
-            *out = MakeRect(220, y - 10, 360, 52);
+            // The numbers end at x 580, their last column included.
+            *out = MakeRect(220, y - 10, 362, 52);
             return true;
         }
         case MazeTallyRank:
@@ -427,6 +428,11 @@ void BonusMazeScreen::UpdateFanfare(float dt) {
     Surface* back = SurfaceOf(backImage);
     switch (roundState) {
         case MazeFanfareClear:
+            // The relabelled button is shown whole, its background and all.
+            if (timer == 0) {
+                AddDirtyRect(314, 467, 174, 40);
+                button1State |= 2;
+            }
             timer += 2 * dt;
             if (timer >= 1) {
                 for (int k = 0; k < 3; ++k)

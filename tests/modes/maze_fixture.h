@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,7 +92,7 @@ class MazeTest : public SaveFolderTest {
         ResetPlayFlags();
         ClearNotificationQueue();
         factoryCalls.clear();
-        cwd_ = std::make_unique<ScopedWorkingDirectory>(MazeDataFolder());
+        cwd_ = std::make_unique<ScopedWorkingDirectory>(DataFolder());
         display_ = std::make_unique<HeadlessDisplay>();
         audio_ = std::make_unique<ScopedNullAudio>();
         InitEventQueue();
@@ -121,6 +123,8 @@ class MazeTest : public SaveFolderTest {
         ResetPlayFlags();
         SaveFolderTest::TearDown();
     }
+
+    virtual std::filesystem::path DataFolder() { return MazeDataFolder(); }
 
     // The maze as a won level opens it: on the game screen's picture.
     RecordingMaze* Open(int number) {
@@ -210,38 +214,29 @@ class MazeTest : public SaveFolderTest {
 
     // The window against the screen surface, away from the live sparkles (which are drawn
     // over the finished frame and taken off again).
-    int DifferingPixels() {
+    int DifferingPixels(Rect* where = nullptr) {
         Surface* s = ScreenSurfaceNow();
-        std::vector<uint8_t> skip(size_t(800 * 600), 0);
-        for (int k = 0; k < app->particleCount; ++k) {
-            const Particle* p = app->particles[k];
-            for (int y = std::max(0, p->y); y < std::min(600, p->y + Application::kParticleSize); ++y)
-                for (int x = std::max(0, p->x); x < std::min(800, p->x + Application::kParticleSize); ++x)
-                    skip[size_t(y * 800 + x)] = 1;
-        }
-        int differing = 0;
+        int differing = 0, left = 800, top = 600, right = -1, bottom = -1;
         for (int y = 0; y < 600; ++y) {
             const uint32_t* row = reinterpret_cast<const uint32_t*>(s->pixels + y * s->pitch);
-            for (int x = 0; x < 800; ++x)
-                if (!skip[size_t(y * 800 + x)] &&
-                    (row[x] & 0xffffff) != (host().front[size_t(y * host().clientW + x)] & 0xffffff))
-                    ++differing;
-        }
-        return differing;
-    }
-    static uint32_t Crc(const Surface* s) {
-        uint32_t crc = 0xffffffffu;
-        for (int y = 0; y < s->h; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(s->pixels + y * s->pitch);
-            for (int x = 0; x < s->w; ++x) {
-                const uint32_t p = row[x] & 0xffffff;
-                for (int b = 0; b < 3; ++b) {
-                    crc ^= (p >> (8 * b)) & 0xff;
-                    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+            const uint32_t* shown = host().front.data() + size_t(y * host().clientW);
+            if (std::memcmp(row, shown, 800 * 4) == 0) continue;
+            for (int x = 0; x < 800; ++x) {
+                if ((row[x] & 0xffffff) == (shown[x] & 0xffffff)) continue;
+                bool sparkle = false;
+                for (int k = 0; k < app->particleCount && !sparkle; ++k) {
+                    const Particle* p = app->particles[k];
+                    sparkle = x >= p->x && x < p->x + Application::kParticleSize && y >= p->y &&
+                              y < p->y + Application::kParticleSize;
                 }
+                if (sparkle) continue;
+                ++differing;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
             }
         }
-        return ~crc;
+        if (where && differing) *where = MakeRect(left, top, right - left + 1, bottom - top + 1);
+        return differing;
     }
     void SaveShot(const std::string& name, const Surface* s) {
         const std::filesystem::path folder =
