@@ -232,7 +232,8 @@ TEST_F(MazeScript, AWholeRoundShowsWhatItDrawsAndReplays) {
     EXPECT_EQ(count("35 shortfade"), 1);
 
     // The pictures at the ends of the intro's diamonds, the play, the rank and the fanfare.
-    const std::map<int, uint32_t> want = {{5, 0u}, {12, 0u}, {23, 0u}, {31, 0u}};
+    const std::map<int, uint32_t> want = {
+        {5, 0xf845ee92u}, {12, 0x6c18195bu}, {23, 0xfb767f13u}, {31, 0x61321926u}};
     for (auto [state, crc] : want) {
         EXPECT_EQ(crcs[state], crc) << "state " << state << " shows " << std::hex << crcs[state];
         if (crcs[state] != crc && ends.count(state))
@@ -260,7 +261,9 @@ TEST_F(MazeScript, LeavingInPlayGivesTheCursorBackForTheNextScreensEscape) {
     EXPECT_EQ(factoryCalls.back(), "map");
     EXPECT_EQ(cursorReplaced, 0);
     EXPECT_EQ(replacedCursor, nullptr);
-    EXPECT_TRUE(app->cursor == arrow || app->cursor == app->wandCursor || app->cursor);
+    // The arrow is back (the way to the map swaps it with the wand).
+    EXPECT_TRUE(app->cursor == arrow || app->wandCursor == arrow);
+    EXPECT_NE(app->cursor, nullptr);
 
     // The next play screen's Escape finds nothing to put back.
     delete app->currentScreen;
