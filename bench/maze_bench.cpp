@@ -14,6 +14,7 @@
 #include "modes/maze/bonus_maze_screen.h"
 #include "modes/maze/maze_ghost.h"
 #include "platform/art/image.h"
+#include "platform/audio/audio_device.h"
 #include "platform/display/display.h"
 #include "platform/display/events.h"
 #include "platform/display/window_proc.h"
@@ -47,6 +48,8 @@ struct Bench {
         SetFixedGhostSeed(true, 3);
         maze = new BonusMazeScreen(app.get(), 1);
         app->currentScreen = maze;
+        // The music streams on a thread of its own, outside any frame.
+        StopMusic();
         app->cursorModes[0] = Application::CursorHidden;
         // Start, and on to play.
         for (int k = 0; k < 300 && maze->roundState != MazeWaitStart; ++k) Frame(1.0f / 60);
