@@ -303,6 +303,35 @@ TEST_F(MazeEnds, TheTutorialShowsItsFirstPageOnceAndEndsForGood) {
     EXPECT_TRUE(RunTo(MazePlay, 1.0f / 60, 10));
 }
 
+TEST_F(MazeEnds, TheHelpersOhOhFollowsItsMuteAndNeverFollowsAClear) {
+    struct Case {
+        bool muted;
+        End end;
+        bool heard;
+    };
+    for (const Case& c : {Case{false, End::kTimeOut, true}, Case{true, End::kTimeOut, false},
+                          Case{false, End::kCatch, true}, Case{false, End::kClear, false}}) {
+        helperMutedSetting = c.muted;
+        Open(1);
+        ToPlay(true);
+        SandGlass* glass = maze->Glass();
+        if (c.end == End::kClear) TakeDiamonds(Diamonds());
+        if (c.end == End::kTimeOut) glass->level = 0.999f;
+        if (c.end == End::kCatch) {
+            MazeGhost& g = *maze->ghosts[0];
+            g.row = maze->imp->row, g.col = maze->imp->col;
+            g.x = g.CellX(g.row, g.col), g.y = g.CellY(g.row, g.col);
+        }
+        ASSERT_TRUE(RunTo(MazeEndPause, 1.0f / 60, 5));
+        // Nothing renders the mixer here, so a sound once started keeps playing.
+        EXPECT_EQ(app->uiSounds->IsPlaying(maze->Helper()->ohOhSound), c.heard)
+            << c.muted << " " << int(c.end);
+        delete app->currentScreen;
+        app->currentScreen = nullptr;
+        maze = nullptr;
+    }
+}
+
 TEST_F(MazeEnds, TheFactoryBuildsOnlyTheSevenMazesAndOnlyForAProfile) {
     for (int n : {0, 8, -3}) EXPECT_EQ(MakeBonusMazeScreen(app.get(), n), nullptr) << n;
     Screen* seventh = MakeBonusMazeScreen(app.get(), 7);
