@@ -3,6 +3,7 @@
 // by scripts before the menu reaches it.
 //
 //   practice [--features MASK] [--seed N] [--board FILE] [--chains N]
+//   practice --maze N ... (practice_maze.cpp)
 //
 // FILE holds ten lines of ten characters, row j = line, column i = character: 0..4 an item
 // of that kind, w a wooden shield, m a metal shield, t a chest, s a star, o an orb; anything
@@ -159,9 +160,11 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 }  // namespace
 
 int PracticeDuel(int argc, char** argv);
+int PracticeMazeMain(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (argc > 1 && !std::strcmp(argv[1], "--duel")) return PracticeDuel(argc, argv);
+    if (argc > 1 && !std::strcmp(argv[1], "--maze")) return PracticeMazeMain(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
