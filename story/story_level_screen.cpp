@@ -273,6 +273,9 @@ void StoryLevelScreen::UpdatePlay(float dt) {
             timer += 1.8f * dt;
             if (timer > 1) {
                 timer = 1;
+                // The last faded frame still shows a trace of the text: this frame restores
+                // the plain picture.
+                AddDirtyRect(kIntroX, kIntroY, kIntroW, kIntroH);
                 sequenceState = SequenceBookOpening;
                 if (SpellBook* book = GetSpellBook()) book->Open();
             }
