@@ -108,16 +108,16 @@ bool ParseStoryOptions(int argc, char** argv, StoryOptions* o) {
            o->difficulty >= 1 && o->difficulty <= 3;
 }
 
-// A practice profile of its own, tutorials off, standing on the level.
+// A new practice profile (one left by an earlier run is replaced), tutorials off, standing
+// on the level.
 void UsePracticeProfile(const StoryOptions& o) {
     const int32_t found = FindProfile("practice");
-    if (found >= 0)
+    if (found >= 0) {
         currentProfile = found;
-    else if (!CreateProfile("practice", false))
-        return;
+        DeleteCurrentProfile();
+    }
+    if (!CreateProfile("practice", false)) return;
     PlayerProfile* p = CurrentProfile();
-    p->hintFlags = 0xff;
-    p->hintFlags2 = 0xff;
     p->stage = uint8_t(o.stage);
     p->level = uint8_t(o.level);
     p->difficulty = uint8_t(o.difficulty);
