@@ -15,7 +15,8 @@ void StoryLevelScreen::TutorialCommand(int command) {
             EndTutorialAndStart();
             break;
         case 9:
-            EndIntroduction();
+            // Without first-time hints only the completed-entry message ends here.
+            if (!EndIntroduction()) SetHoverHelp(true);
             break;
         default:
             break;
