@@ -15,8 +15,7 @@ void StoryLevelScreen::TutorialCommand(int command) {
             EndTutorialAndStart();
             break;
         case 9:
-            // Without first-time hints only the completed-entry message ends here.
-            if (!EndIntroduction()) SetHoverHelp(true);
+            EndIntroduction();
             break;
         default:
             break;
