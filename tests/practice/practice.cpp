@@ -4,6 +4,7 @@
 //
 //   practice [--features MASK] [--seed N] [--board FILE] [--chains N]
 //   practice --maze N ... (practice_maze.cpp)
+//   practice --story STAGE LEVEL [--difficulty D] [--seed N]   (practice_story.cpp)
 //
 // FILE holds ten lines of ten characters, row j = line, column i = character: 0..4 an item
 // of that kind, w a wooden shield, m a metal shield, t a chest, s a star, o an orb; anything
@@ -161,10 +162,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 
 int PracticeDuel(int argc, char** argv);
 int PracticeMazeMain(int argc, char** argv);
+int RunStoryPractice(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (argc > 1 && !std::strcmp(argv[1], "--duel")) return PracticeDuel(argc, argv);
     if (argc > 1 && !std::strcmp(argv[1], "--maze")) return PracticeMazeMain(argc, argv);
+    if (argc > 1 && !std::strcmp(argv[1], "--story")) return RunStoryPractice(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
