@@ -15,7 +15,7 @@ ResultRoute RouteResultButton(const ResultButtonFacts& f) {
     }
     // Only a result click moves the profile on; leaving a won level any other way keeps it
     // where it was.
-    route.advance = f.wasOnLevel;
+    route.advance = f.stillOnLevel;
     if (f.state == 31) {
         route.action = ResultAction::kBonusMaze;
         return route;

@@ -20,7 +20,8 @@ struct ResultButtonFacts {
     bool promoted = false;  // as decided when the drain bonus ended
     int state = 0;          // the sequence state when the button was released
     int which = 0;          // 0 the first button, 1 the second
-    bool wasOnLevel = false;  // the player was on this level before the click
+    bool wasOnLevel = false;    // the player was on this level when it was won
+    bool stillOnLevel = false;  // and the profile has not moved on yet
 };
 
 struct ResultRoute {

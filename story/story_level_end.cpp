@@ -104,10 +104,6 @@ void DrawPictureAt(const Image* picture, Surface* target, int x, int y) {
     if (SurfaceOf(picture) && target) DrawImage(picture, target, x, y);
 }
 
-void DrawCentred(const BitmapFont* font, Surface* target, int y, const char* text) {
-    if (font && target) font->DrawCentered(target, y, text);
-}
-
 void DrawTextAt(const BitmapFont* font, Surface* target, int x, int y, const char* text) {
     if (font && target) font->DrawText(text, target, x, y);
 }
@@ -117,6 +113,48 @@ void DrawNumber(const BitmapFont* font, Surface* target, int32_t value, int y) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
     DrawTextAt(font, target, 580 - 15 * int(std::strlen(text)), y, text);
+}
+
+// One line of a text panel; x -1 centres it on the 800-pixel screen.
+struct PanelLine {
+    const BitmapFont* font;
+    std::string text;
+    int x;
+    int y;
+};
+using PanelLines = std::vector<PanelLine>;
+
+int LineLeft(const PanelLine& line) {
+    return line.x >= 0 ? line.x : 400 - line.font->TextWidth(line.text.c_str()) / 2;
+}
+
+// The panel's rectangle grown to hold every line, so that what is drawn is also shown.
+Rect PanelBounds(const Rect& base, const PanelLines& lines) {
+    int left = base.x, top = base.y, right = base.x + base.w, bottom = base.y + base.h;
+    for (const PanelLine& line : lines) {
+        if (!line.font) continue;
+        const int x = LineLeft(line);
+        left = std::min(left, x);
+        right = std::max(right, x + line.font->TextWidth(line.text.c_str()));
+        top = std::min(top, line.y);
+        bottom = std::max(bottom, line.y + line.font->height);
+    }
+    left = std::clamp(left, 0, 800), right = std::clamp(right, 0, 800);
+    top = std::clamp(top, 0, 600), bottom = std::clamp(bottom, 0, 600);
+    return MakeRect(left, top, right - left, bottom - top);
+}
+
+void DrawLines(const PanelLines& lines, Surface* target) {
+    if (!target) return;
+    for (const PanelLine& line : lines) {
+        if (line.font) line.font->DrawText(line.text.c_str(), target, LineLeft(line), line.y);
+    }
+}
+
+std::string NumberText(int32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
 }
 
 const char* CastingSpeedText(int speed) {
@@ -151,24 +189,27 @@ void PlayUiSound(StoryLevelScreen& s, SoundId id) {
 void RestoreArea(StoryLevelScreen& s, Surface* target, const Rect& area, int alpha) {
     Surface* backdrop = SurfaceOf(s.levelEndBackdrop);
     if (!backdrop || !target) return;
-    Rect part = MakeRect(area.x - kBackdropX, area.y - kBackdropY, area.w, area.h);
-    BlitWithOpacity(backdrop, &part, target, area.x, area.y, alpha);
+    const int left = std::max<int>(area.x, kBackdropX), top = std::max<int>(area.y, kBackdropY);
+    const int right = std::min(area.x + area.w, kBackdropX + kBackdropW);
+    const int bottom = std::min(area.y + area.h, kBackdropY + kBackdropH);
+    if (right <= left || bottom <= top) return;
+    Rect part = MakeRect(left - kBackdropX, top - kBackdropY, right - left, bottom - top);
+    BlitWithOpacity(backdrop, &part, target, left, top, alpha);
 }
 
-// The panel technique; draw puts the panel's text on a target. True once the panel has
-// faded in and stays (its text then lies in the back image, the timer restarts and the
-// short fade sounds).
-template <typename Draw>
-bool FadeInPanel(StoryLevelScreen& s, const Rect& panel, Draw draw) {
+// The panel technique: the lines are drawn onto the screen and faded in over one timer
+// unit. True once the panel stays (its lines then lie in the back image, the timer
+// restarts and the short fade sounds).
+bool FadeInPanel(StoryLevelScreen& s, const Rect& panel, const PanelLines& lines) {
     Surface* screen = GetScreenSurface();
     Surface* back = BackOf(s);
-    draw(screen);
+    DrawLines(lines, screen);
     if (s.transitionTimer <= 1) {
-        if (back && screen) BlitWithOpacity(back, &panel, screen, panel.x, panel.y,
-                                            Opacity(1 - s.transitionTimer));
+        if (back && screen)
+            BlitWithOpacity(back, &panel, screen, panel.x, panel.y, Opacity(1 - s.transitionTimer));
         return false;
     }
-    draw(back);
+    DrawLines(lines, back);
     s.transitionTimer = 0;
     PlayUiSound(s, s.shortFadeSound);
     return true;
@@ -210,26 +251,176 @@ int CellsWithoutManaTile(const StoryLevelScreen& s) {
     return n;
 }
 
+const BitmapFont* AppFont(const StoryLevelScreen& s) {
+    return s.app ? s.app->font : nullptr;
+}
+
 // The lines under the rank title: the next threshold, or the top rank's words.
-void DrawNextRankLines(StoryLevelScreen& s, Surface* target) {
-    const BitmapFont* font = s.app ? s.app->font : nullptr;
+PanelLines NextRankLines(const StoryLevelScreen& s) {
     const int32_t next = GetNextRankThreshold(-1);
-    if (next >= 0) {
-        std::string grouped;
-        FormatWithThousands(next, &grouped);
-        DrawCentred(font, target, 410, "Next Rank at:");
-        DrawCentred(s.titleFont.get(), target, 430, grouped.c_str());
-    } else {
-        DrawCentred(font, target, 410, "All power is yours!");
-        DrawCentred(s.titleFont.get(), target, 430, "Well done!");
+    if (next < 0)
+        return {{AppFont(s), "All power is yours!", -1, 410},
+                {s.titleFont.get(), "Well done!", -1, 430}};
+    std::string grouped;
+    FormatWithThousands(next, &grouped);
+    return {{AppFont(s), "Next Rank at:", -1, 410}, {s.titleFont.get(), grouped, -1, 430}};
+}
+
+PanelLines NewRankLines(const StoryLevelScreen& s, bool withHeading) {
+    std::string title;
+    GetRankTitle(&title);
+    PanelLines lines;
+    if (withHeading) lines.push_back({AppFont(s), "Your new Rank is:", -1, 360});
+    lines.push_back({s.titleFont.get(), title, -1, 380});
+    return lines;
+}
+
+PanelLines RowLines(const StoryLevelScreen& s, int row, int32_t shown) {
+    const std::string number = NumberText(shown);
+    return {{s.scoreFont.get(), kRowLabels[row], 220, kRowTop[row] + 10},
+            {s.scoreFont.get(), number, 580 - 15 * int(number.size()), kRowTop[row] + 10}};
+}
+
+PanelLines RewardLines(const StoryLevelScreen& s) {
+    const BitmapFont* font = s.scoreFont.get();
+    const PlayerProfile* p = CurrentProfile();
+    char text[64];
+    switch (s.level) {
+        case 1:
+            std::snprintf(text, sizeof text, "+ %d magic points!", LevelOneRewardPoints(s.stage));
+            return {{font, text, -1, 290}};
+        case 2:
+        case 6: {
+            const bool swap = s.level == 6;
+            const int costLevel = p ? (swap ? p->swapSpellLevel : p->reshuffleSpellLevel) : 0;
+            const int speed = p ? (swap ? p->swapSpellSpeed : p->reshuffleSpellSpeed) : 0;
+            std::snprintf(text, sizeof text, "Magic Point Cost: %d",
+                          SpellCostForLevel(costLevel, false));
+            return {{font, swap ? "Your Swap spell gained power!" : "Your Reshuffle spell gained power!",
+                     -1, 250},
+                    {font, text, 300, 290},
+                    {font, CastingSpeedText(speed), 300, 330}};
+        }
+        case 3:
+            return {{font, "You discover a new component!", -1, 250}};
+        case 5:
+            return {{font, "The Pixies present you with a", -1, 250},
+                    {font, "Magic Orb to aid your quest!", -1, 280}};
+        default:
+            return {};
     }
 }
 
-void DrawNewRankLines(StoryLevelScreen& s, Surface* target, bool withHeading) {
-    std::string title;
-    GetRankTitle(&title);
-    if (withHeading) DrawCentred(s.app ? s.app->font : nullptr, target, 360, "Your new Rank is:");
-    DrawCentred(s.titleFont.get(), target, 380, title.c_str());
+Rect RewardTextRect(int level) {
+    switch (level) {
+        case 1: return MakeRect(250, 280, 300, 50);
+        case 2:
+        case 6: return MakeRect(200, 250, 400, 120);
+        case 3: return MakeRect(200, 250, 400, 50);
+        case 5: return MakeRect(200, 250, 400, 60);
+        default: return MakeRect(0, 0, 0, 0);
+    }
+}
+
+// The text of a panel state, as it is drawn this frame.
+PanelLines LevelEndLines(const StoryLevelScreen& s, int state) {
+    const BitmapFont* font = AppFont(s);
+    const BitmapFont* title = s.titleFont.get();
+    switch (state) {
+        case SequenceCompleteText:
+            return {{s.scoreFont.get(), "The Level is Complete !", -1, 190}};
+        case SequenceLongestCluster:
+        case SequenceBestClusterScore:
+        case SequenceGatheredMagic:
+        case SequenceLevelScore: {
+            const int row = state - SequenceLongestCluster;
+            return RowLines(s, row, CountedValue(s.transitionTimer, CounterValue(s, row)));
+        }
+        case SequenceRankTitle: {
+            if (s.promoted)
+                return {{font, "Congratulations !!!", -1, 360},
+                        {title, "You have been promoted!", -1, 380}};
+            std::string rank;
+            GetRankTitle(&rank);
+            return {{font, "Current Rank:", -1, 360}, {title, rank, -1, 380}};
+        }
+        case SequenceNextRank:
+            if (s.promoted) return {{font, "Click below", -1, 420}};
+            return NextRankLines(s);
+        case SequenceFanfareNextRank:
+            return NextRankLines(s);
+        case SequenceFanfareText:
+            return {{font, "Your new Rank is:", -1, 360}};
+        case SequenceLostText:
+            return {{s.scoreFont.get(), "Great Wyrms!", -1, 220},
+                    {s.scoreFont.get(), "You didn't collect all the", -1, 250},
+                    {s.scoreFont.get(), "necessary components for the spell!", -1, 280},
+                    {s.scoreFont.get(), "You should try again!", -1, 310}};
+        case SequenceRetryQuestion:
+            return {{font, "Would you like to", -1, 400}, {font, "retry this level?", -1, 420}};
+        case SequenceBonusOffer:
+            return {{font, "It's time for a Bonus Round!", -1, 400}, {font, "Click the bonus!", -1, 420}};
+        case SequenceReward:
+            return RewardLines(s);
+        default:
+            return {};
+    }
+}
+
+Rect BaseRect(const StoryLevelScreen& s, int state) {
+    switch (state) {
+        case SequenceCompleteText: return kCompletePanel;
+        case SequenceLongestCluster:
+        case SequenceBestClusterScore:
+        case SequenceGatheredMagic:
+        case SequenceLevelScore: return RowPanel(state - SequenceLongestCluster);
+        case SequenceRankTitle:
+        case SequenceFanfareText: return kRankPanel;
+        case SequenceNextRank:
+        case SequenceFanfareNextRank: return kNextRankPanel;
+        case SequenceLostText: return kLostPanel;
+        case SequenceRetryQuestion: return kRetryPanel;
+        case SequenceBonusOffer: return kBonusPanel;
+        case SequenceReward: return RewardTextRect(s.level);
+        default: return MakeRect(0, 0, 0, 0);
+    }
+}
+
+Rect PanelRect(const StoryLevelScreen& s, int state) {
+    return PanelBounds(BaseRect(s, state), LevelEndLines(s, state));
+}
+
+// A counter row with its final number: the widest it gets.
+Rect FullRowRect(const StoryLevelScreen& s, int row) {
+    return PanelBounds(RowPanel(row), RowLines(s, row, CounterValue(s, row)));
+}
+
+// The drain bonus's number with its panel.
+Rect DrainRect(const StoryLevelScreen& s) {
+    const std::string number = NumberText(s.levelScore);
+    return PanelBounds(kDrainPanel,
+                       {{s.scoreFont.get(), number, 580 - 15 * int(number.size()), 325}});
+}
+
+// Everything the texts of the level end may have covered, for the passages to the reward
+// and the fanfare to clear from the backdrop.
+std::vector<Rect> TextAreas(const StoryLevelScreen& s) {
+    std::vector<Rect> areas(std::begin(kRankPanelAreas), std::end(kRankPanelAreas));
+    areas.push_back(PanelRect(s, SequenceCompleteText));
+    for (int row = 0; row < 4; ++row) areas.push_back(FullRowRect(s, row));
+    areas.push_back(PanelBounds(kRankPanel, NewRankLines(s, true)));
+    areas.push_back(PanelBounds(kNextRankPanel, NextRankLines(s)));
+    if (s.promoted) {
+        areas.push_back(PanelBounds(kRankPanel, {{AppFont(s), "Congratulations !!!", -1, 360},
+                                                 {s.titleFont.get(), "You have been promoted!", -1, 380}}));
+        areas.push_back(PanelBounds(kNextRankPanel, {{AppFont(s), "Click below", -1, 420}}));
+    } else {
+        std::string rank;
+        GetRankTitle(&rank);
+        areas.push_back(PanelBounds(kRankPanel, {{AppFont(s), "Current Rank:", -1, 360},
+                                                 {s.titleFont.get(), rank, -1, 380}}));
+    }
+    return areas;
 }
 
 void DrawTrumpets(StoryLevelScreen& s, Surface* target, bool blowing) {
@@ -265,53 +456,7 @@ void FadeSaveUndersIn(StoryLevelScreen& s, Surface* target, int alpha) {
         BlitWithOpacity(SurfaceOf(s.saveUnders[k]), nullptr, target, kSaveUnderAreas[k].x,
                         kSaveUnderAreas[k].y, alpha);
     }
-    for (const Rect& area : kRankPanelAreas) RestoreArea(s, target, area, alpha);
-}
-
-// The texts of the reward display, fading in with the stamp.
-void DrawRewardTexts(StoryLevelScreen& s, Surface* target) {
-    const BitmapFont* font = s.scoreFont.get();
-    const PlayerProfile* p = CurrentProfile();
-    char text[64];
-    switch (s.level) {
-        case 1:
-            std::snprintf(text, sizeof text, "+ %d magic points!", LevelOneRewardPoints(s.stage));
-            DrawCentred(font, target, 290, text);
-            break;
-        case 2:
-        case 6: {
-            const bool swap = s.level == 6;
-            DrawCentred(font, target, 250,
-                        swap ? "Your Swap spell gained power!" : "Your Reshuffle spell gained power!");
-            const int costLevel = p ? (swap ? p->swapSpellLevel : p->reshuffleSpellLevel) : 0;
-            const int speed = p ? (swap ? p->swapSpellSpeed : p->reshuffleSpellSpeed) : 0;
-            std::snprintf(text, sizeof text, "Magic Point Cost: %d",
-                          SpellCostForLevel(costLevel, false));
-            DrawTextAt(font, target, 300, 290, text);
-            DrawTextAt(font, target, 300, 330, CastingSpeedText(speed));
-            break;
-        }
-        case 3:
-            DrawCentred(font, target, 250, "You discover a new component!");
-            break;
-        case 5:
-            DrawCentred(font, target, 250, "The Pixies present you with a");
-            DrawCentred(font, target, 280, "Magic Orb to aid your quest!");
-            break;
-        default:
-            break;
-    }
-}
-
-Rect RewardTextRect(int level) {
-    switch (level) {
-        case 1: return MakeRect(250, 280, 300, 50);
-        case 2:
-        case 6: return MakeRect(200, 250, 400, 120);
-        case 3: return MakeRect(200, 250, 400, 50);
-        case 5: return MakeRect(200, 250, 400, 60);
-        default: return MakeRect(0, 0, 0, 0);
-    }
+    for (const Rect& area : TextAreas(s)) RestoreArea(s, target, area, alpha);
 }
 
 // A picture centred at (cx, cy) on the screen and the back image, with 40 sparkles over it.
@@ -366,9 +511,9 @@ void GrantReward(StoryLevelScreen& s) {
             const bool swap = s.level == 6;
             const SpellUpgrade raised = p ? UpgradeSpell(*p, swap, s.stage) : SpellUpgrade::kNone;
             // The texts show the new values: the old ones are cleared first.
-            const Rect area = RewardTextRect(s.level);
+            const Rect area = PanelBounds(RewardTextRect(s.level), RewardLines(s));
             RestoreArea(s, back, area, 255);
-            DrawRewardTexts(s, back);
+            DrawLines(RewardLines(s), back);
             if (back && screen) {
                 Rect from = area, to = area;
                 BlitSurface(back, &from, screen, &to);
@@ -383,9 +528,11 @@ void GrantReward(StoryLevelScreen& s) {
             const std::string alphaBase = ComponentAlphaBase(component);
             const std::string alpha = (alphaBase.empty() ? base : alphaBase) + "_a.bmp";
             std::unique_ptr<Image> picture(Image::LoadWithAlpha(base + ".bmp", alpha.c_str()));
-            DrawCentred(s.scoreFont.get(), back, 350, NewComponentName(s.stage));
-            DrawCentred(s.scoreFont.get(), screen, 350, NewComponentName(s.stage));
-            s.AddDirtyRect(250, 350, 300, 20);
+            const PanelLines name{{s.scoreFont.get(), NewComponentName(s.stage), -1, 350}};
+            DrawLines(name, back);
+            DrawLines(name, screen);
+            const Rect r = PanelBounds(MakeRect(250, 350, 300, 20), name);
+            s.AddDirtyRect(r.x, r.y, r.w, r.h);
             ShowRewardPicture(s, picture.get(), 400, 320);
             Say(s, 19);
             break;
@@ -446,6 +593,7 @@ void StoryLevelScreen::OnBoardTransitionDone() {
 void StoryLevelScreen::CompleteLevelBookkeeping() {
     if (bookkeepingDone) return;
     bookkeepingDone = 1;
+    ownLevel = PlayerIsOnThisLevel() ? 1 : 0;
     PlayerProfile* profile = CurrentProfile();
     if (!profile) return;
     WonLevelTally tally;
@@ -492,13 +640,13 @@ void StoryLevelScreen::UpdateLevelEnd(float dt) {
             }
             if (potion) potion->rate = 0;
             Surface* back = BackOf(*this);
-            RestoreArea(*this, back, kDrainNumber, 255);
             DrawNumber(scoreFont.get(), back, levelScore, 325);
-            AddDirtyRect(kDrainPanel.x, kDrainPanel.y, kDrainPanel.w, kDrainPanel.h);
+            const Rect drawn = DrainRect(*this);
+            AddDirtyRect(drawn.x, drawn.y, drawn.w, drawn.h);
             TestRecord(*this, 3, levelScore);
             const ScoreCounter* score = GetScoreCounter();
             promoted = IsPromotion(score ? score->values[0] : 0, levelStartScore, !IsFreePlay(),
-                                   PlayerIsOnThisLevel())
+                                   ownLevel && PlayerIsOnThisLevel())
                            ? 1
                            : 0;
             if (level == 4) {
@@ -531,39 +679,35 @@ void StoryLevelScreen::UpdateLevelEnd(float dt) {
 // --- Drawing --------------------------------------------------------------------------
 
 void StoryLevelScreen::RenderLevelEndUnder() {
-    auto add = [this](const Rect& r) { AddDirtyRect(r.x, r.y, r.w, r.h); };
+    auto add = [this](const Rect& r) {
+        if (r.w > 0 && r.h > 0) AddDirtyRect(r.x, r.y, r.w, r.h);
+    };
     switch (sequenceState) {
         case SequenceStamp:
-            if (Surface* stamp = SurfaceOf(panelImage)) AddDirtyRect(kStampX, kStampY, stamp->w, stamp->h);
+            if (Surface* stamp = SurfaceOf(panelImage))
+                AddDirtyRect(kStampX, kStampY, stamp->w, stamp->h);
             break;
         case SequenceCompleteText:
             AddDirtyRect(250, 180, 300, 50);
+            add(PanelRect(*this, sequenceState));
             break;
         case SequenceLongestCluster:
         case SequenceBestClusterScore:
         case SequenceGatheredMagic:
         case SequenceLevelScore:
-            for (int row = 0; row < 4; ++row) add(RowPanel(row));
+            for (int row = 0; row < 4; ++row) add(FullRowRect(*this, row));
             break;
         case SequenceRankTitle:
         case SequenceFanfareText:
-            add(kRankPanel);
-            break;
         case SequenceNextRank:
         case SequenceFanfareNextRank:
-            add(kNextRankPanel);
+        case SequenceLostText:
+        case SequenceRetryQuestion:
+        case SequenceBonusOffer:
+            add(PanelRect(*this, sequenceState));
             break;
         case SequenceDrainBonus:
-            add(kDrainPanel);
-            break;
-        case SequenceLostText:
-            add(kLostPanel);
-            break;
-        case SequenceRetryQuestion:
-            add(kRetryPanel);
-            break;
-        case SequenceBonusOffer:
-            add(kBonusPanel);
+            add(DrainRect(*this));
             break;
         case SequenceFanfareArt:
             AddFanfareRects(*this);
@@ -571,15 +715,15 @@ void StoryLevelScreen::RenderLevelEndUnder() {
         case SequenceToReward:
         case SequenceToFanfare:
             for (const Rect& r : kSaveUnderAreas) add(r);
-            for (const Rect& r : kRankPanelAreas) add(r);
+            for (const Rect& r : TextAreas(*this)) add(r);
             break;
         case SequenceFanfareToReward:
             AddFanfareRects(*this);
-            for (const Rect& r : kRankPanelAreas) add(r);
+            for (const Rect& r : TextAreas(*this)) add(r);
             break;
         case SequenceReward:
             add(kStampRect);
-            add(RewardTextRect(level));
+            add(PanelRect(*this, sequenceState));
             break;
         default:
             break;
@@ -587,21 +731,20 @@ void StoryLevelScreen::RenderLevelEndUnder() {
     if (fanfareSkipped) {
         // The skipped fanfare's end lies in the back image; copy it out.
         AddFanfareRects(*this);
-        add(kRankPanel);
-        add(kNextRankPanel);
+        for (const Rect& r : TextAreas(*this)) add(r);
     }
 }
 
 void StoryLevelScreen::RenderLevelEndOver() {
     Surface* screen = GetScreenSurface();
     Surface* back = BackOf(*this);
-    BitmapFont* font = app ? app->font : nullptr;
     float& timer = transitionTimer;
     if (fanfareSkipped) {
         fanfareSkipped = 0;
         AddDirtyRect(0, 0, 800, 600);
     }
-    switch (sequenceState) {
+    const int state = sequenceState;
+    switch (state) {
         case SequenceStamp: {
             if (timer <= 1) {
                 BlitWithOpacity(SurfaceOf(panelImage), nullptr, screen, kStampX, kStampY,
@@ -617,9 +760,7 @@ void StoryLevelScreen::RenderLevelEndOver() {
             return;
         }
         case SequenceCompleteText:
-            if (FadeInPanel(*this, kCompletePanel, [&](Surface* t) {
-                    DrawCentred(scoreFont.get(), t, 190, "The Level is Complete !");
-                })) {
+            if (FadeInPanel(*this, PanelRect(*this, state), LevelEndLines(*this, state))) {
                 sequenceState = SequenceLongestCluster;
                 shownCount = 0;
                 tickTimer = 0;
@@ -629,7 +770,7 @@ void StoryLevelScreen::RenderLevelEndOver() {
         case SequenceBestClusterScore:
         case SequenceGatheredMagic:
         case SequenceLevelScore: {
-            const int row = sequenceState - SequenceLongestCluster;
+            const int row = state - SequenceLongestCluster;
             const int32_t value = CounterValue(*this, row);
             const float t = timer;
             const int32_t shown = CountedValue(t, value);
@@ -647,12 +788,8 @@ void StoryLevelScreen::RenderLevelEndOver() {
                     tickTimer = 0;
                 }
             }
-            const Rect panel = RowPanel(row);
-            const bool done = FadeInPanel(*this, panel, [&](Surface* target) {
-                DrawTextAt(scoreFont.get(), target, 220, kRowTop[row] + 10, kRowLabels[row]);
-                DrawNumber(scoreFont.get(), target, shown, kRowTop[row] + 10);
-            });
-            if (!done) {
+            const Rect panel = FullRowRect(*this, row);
+            if (!FadeInPanel(*this, panel, RowLines(*this, row, shown))) {
                 const int frame = std::clamp(int(t * 10), 0, 10);
                 if (Surface* glint = SurfaceOf(highlightFrames[frame]); glint && screen) {
                     SetClipRect(screen, &panel);
@@ -663,12 +800,13 @@ void StoryLevelScreen::RenderLevelEndOver() {
             }
             TestRecord(*this, row, row == 2 ? CellsWithoutManaTile(*this) : value);
             if (row < 3) {
-                sequenceState = uint8_t(sequenceState + 1);
+                sequenceState = uint8_t(state + 1);
                 return;
             }
             // The bonus redraws the level score from here on: its first number leaves the
             // back image.
-            RestoreArea(*this, back, kDrainNumber, 255);
+            RestoreArea(*this, back, PanelBounds(kDrainNumber, {RowLines(*this, 3, levelScore)[1]}),
+                        255);
             drainBonus.Reset();
             sequenceState = SequenceDrainBonus;
             if (PotionMeter* potion = GetPotionMeter()) potion->rate = 0.7f;
@@ -678,48 +816,27 @@ void StoryLevelScreen::RenderLevelEndOver() {
             DrawNumber(scoreFont.get(), screen, levelScore, 325);
             return;
         case SequenceRankTitle:
-            if (FadeInPanel(*this, kRankPanel, [&](Surface* t) {
-                    if (promoted) {
-                        DrawCentred(font, t, 360, "Congratulations !!!");
-                        DrawCentred(titleFont.get(), t, 380, "You have been promoted!");
-                    } else {
-                        std::string title;
-                        GetRankTitle(&title);
-                        DrawCentred(font, t, 360, "Current Rank:");
-                        DrawCentred(titleFont.get(), t, 380, title.c_str());
-                    }
-                })) {
+            if (FadeInPanel(*this, PanelRect(*this, state), LevelEndLines(*this, state)))
                 sequenceState = SequenceNextRank;
-            }
             return;
         case SequenceNextRank:
-            if (FadeInPanel(*this, kNextRankPanel, [&](Surface* t) {
-                    if (promoted)
-                        DrawCentred(font, t, 420, "Click below");
-                    else
-                        DrawNextRankLines(*this, t);
-                })) {
+            if (FadeInPanel(*this, PanelRect(*this, state), LevelEndLines(*this, state))) {
                 sequenceState = promoted ? SequencePromoteShown : SequenceContinueShown;
                 ShowResultButtons(promoted ? ResultPromote : ResultContinue);
             }
             return;
         case SequenceLostText: {
-            static const char* const kLines[4] = {"Great Wyrms!", "You didn't collect all the",
-                                                  "necessary components for the spell!",
-                                                  "You should try again!"};
-            auto draw = [&](Surface* t) {
-                for (int k = 0; k < 4; ++k) DrawCentred(scoreFont.get(), t, 220 + 30 * k, kLines[k]);
-            };
+            const PanelLines lines = LevelEndLines(*this, state);
             if (GuardianChallengeFollows() && timer > 1) {
                 // The text stays while the Guardian's challenge is on its way.
                 if (!panelKept) {
-                    draw(screen);
-                    draw(back);
+                    DrawLines(lines, screen);
+                    DrawLines(lines, back);
                     panelKept = 1;
                 }
                 return;
             }
-            if (FadeInPanel(*this, kLostPanel, draw)) {
+            if (FadeInPanel(*this, PanelRect(*this, state), lines)) {
                 SaveSettingsAndProfiles();
                 sequenceState = SequenceRetryQuestion;
                 ShowResultButtons(ResultYesNo);
@@ -727,18 +844,11 @@ void StoryLevelScreen::RenderLevelEndOver() {
             return;
         }
         case SequenceRetryQuestion:
-            if (FadeInPanel(*this, kRetryPanel, [&](Surface* t) {
-                    DrawCentred(font, t, 400, "Would you like to");
-                    DrawCentred(font, t, 420, "retry this level?");
-                })) {
+            if (FadeInPanel(*this, PanelRect(*this, state), LevelEndLines(*this, state)))
                 sequenceState = SequenceRetryShown;
-            }
             return;
         case SequenceBonusOffer:
-            if (FadeInPanel(*this, kBonusPanel, [&](Surface* t) {
-                    DrawCentred(font, t, 400, "It's time for a Bonus Round!");
-                    DrawCentred(font, t, 420, "Click the bonus!");
-                })) {
+            if (FadeInPanel(*this, PanelRect(*this, state), LevelEndLines(*this, state))) {
                 sequenceState = SequenceBonusShown;
                 ShowResultButtons(ResultBonus);
             }
@@ -752,7 +862,7 @@ void StoryLevelScreen::RenderLevelEndOver() {
             FadeSaveUndersIn(*this, screen, 255);
             FadeSaveUndersIn(*this, back, 255);
             timer = 0;
-            if (sequenceState == SequenceToFanfare) {
+            if (state == SequenceToFanfare) {
                 PlayMusic("data\\music\\promote.ogg", 1);
                 SetSparkles(false);
                 sequenceState = SequenceFanfareArt;
@@ -788,17 +898,16 @@ void StoryLevelScreen::RenderLevelEndOver() {
             return;
         }
         case SequenceFanfareText:
-            if (FadeInPanel(*this, kRankPanel, [&](Surface* t) {
-                    DrawCentred(font, t, 360, "Your new Rank is:");
-                })) {
+            if (FadeInPanel(*this, PanelRect(*this, state), LevelEndLines(*this, state)))
                 sequenceState = SequenceFanfarePause;
-            }
             return;
-        case SequenceFanfarePause:
+        case SequenceFanfarePause: {
             if (timer <= kFanfarePause) return;
-            DrawNewRankLines(*this, screen, false);
-            DrawNewRankLines(*this, back, false);
-            AddDirtyRect(kRankPanel.x, kRankPanel.y, kRankPanel.w, kRankPanel.h);
+            const PanelLines lines = NewRankLines(*this, false);
+            DrawLines(lines, screen);
+            DrawLines(lines, back);
+            const Rect r = PanelBounds(kRankPanel, lines);
+            AddDirtyRect(r.x, r.y, r.w, r.h);
             if (HelperImp* imp = GetHelperImp()) imp->PraisePromotion();
             timer = 0;
             fanfareStep = 0;
@@ -807,8 +916,10 @@ void StoryLevelScreen::RenderLevelEndOver() {
             panelKept = 0;
             sequenceState = SequenceFanfareTrumpets;
             return;
+        }
         case SequenceFanfareTrumpets: {
             Surface* mirror = SurfaceOf(fanfareImages[5]);
+            const bool blowing = fanfareStep % 2 == 0;
             if (!panelKept) {
                 if (mirror) {
                     AddDirtyRect(kMirrorX, kMirrorY, mirror->w, mirror->h);
@@ -821,18 +932,18 @@ void StoryLevelScreen::RenderLevelEndOver() {
                 } else {
                     DrawPictureAt(fanfareImages[5].get(), screen, kMirrorX, kMirrorY);
                     DrawPictureAt(fanfareImages[5].get(), back, kMirrorX, kMirrorY);
-                    DrawTrumpets(*this, back, fanfareStep % 2 == 0);
+                    DrawTrumpets(*this, back, blowing);
                     panelKept = 1;
                 }
                 // The trumpets lie over the mirror.
-                DrawTrumpets(*this, screen, fanfareStep % 2 == 0);
+                DrawTrumpets(*this, screen, blowing);
                 AddPictureRect(*this, fanfareImages[1], kLeftTrumpetX, kLeftTrumpetY);
                 AddPictureRect(*this, fanfareImages[3], kRightTrumpetX, kRightTrumpetY);
             }
             if (trumpetsShown != fanfareStep) {
                 trumpetsShown = fanfareStep;
-                DrawTrumpets(*this, screen, fanfareStep % 2 == 0);
-                DrawTrumpets(*this, back, fanfareStep % 2 == 0);
+                DrawTrumpets(*this, screen, blowing);
+                DrawTrumpets(*this, back, blowing);
                 AddPictureRect(*this, fanfareImages[1], kLeftTrumpetX, kLeftTrumpetY);
                 AddPictureRect(*this, fanfareImages[3], kRightTrumpetX, kRightTrumpetY);
             }
@@ -844,15 +955,18 @@ void StoryLevelScreen::RenderLevelEndOver() {
             }
             return;
         }
-        case SequenceFanfareNextRank:
-            if (FadeInPanel(*this, kNextRankPanel, [&](Surface* t) { DrawNextRankLines(*this, t); })) {
-                AddDirtyRect(kNextRankPanel.x, kNextRankPanel.y, kNextRankPanel.w, kNextRankPanel.h);
+        case SequenceFanfareNextRank: {
+            const Rect r = PanelRect(*this, state);
+            if (FadeInPanel(*this, r, LevelEndLines(*this, state))) {
+                AddDirtyRect(r.x, r.y, r.w, r.h);
                 sequenceState = SequenceFanfareDone;
             }
             return;
+        }
         case SequenceReward: {
-            const Rect texts = RewardTextRect(level);
-            DrawRewardTexts(*this, screen);
+            const Rect texts = PanelRect(*this, state);
+            const PanelLines lines = LevelEndLines(*this, state);
+            DrawLines(lines, screen);
             if (timer <= 1) {
                 if (back && screen && texts.w > 0)
                     BlitWithOpacity(back, &texts, screen, texts.x, texts.y, Opacity(1 - timer));
@@ -860,7 +974,7 @@ void StoryLevelScreen::RenderLevelEndOver() {
                                 Opacity(timer));
                 return;
             }
-            DrawRewardTexts(*this, back);
+            DrawLines(lines, back);
             DrawPictureAt(panelImage, back, kStampX, kStampY);
             DrawPictureAt(panelImage, screen, kStampX, kStampY);
             GrantReward(*this);
@@ -878,12 +992,11 @@ void StoryLevelScreen::RenderLevelEndOver() {
 
 void StoryLevelScreen::SkipFanfare() {
     Surface* back = BackOf(*this);
-    for (const Rect& r : kRankPanelAreas) RestoreArea(*this, back, r, 255);
-    RestoreArea(*this, back, kNextRankPanel, 255);
+    for (const Rect& r : TextAreas(*this)) RestoreArea(*this, back, r, 255);
     DrawPictureAt(fanfareImages[5].get(), back, kMirrorX, kMirrorY);
     DrawTrumpets(*this, back, false);
-    DrawNewRankLines(*this, back, true);
-    DrawNextRankLines(*this, back);
+    DrawLines(NewRankLines(*this, true), back);
+    DrawLines(NextRankLines(*this), back);
     PlayUiSound(*this, shortFadeSound);
     StopMusic();
     fanfareSkipped = 1;
@@ -917,9 +1030,9 @@ bool StoryLevelScreen::OnResultButton(int which) {
     const int state = sequenceState;
     const std::optional<FreePlaySettings> freePlayCopy =
         freePlay ? std::optional<FreePlaySettings>(*freePlay) : std::nullopt;
-    const bool wasOnLevel = won && PlayerIsOnThisLevel();
-    const ResultRoute route = RouteResultButton(
-        {won != 0, levelNow, difficultyNow, promoted != 0, state, which, wasOnLevel});
+    const bool stillOnLevel = won && PlayerIsOnThisLevel();
+    const ResultRoute route = RouteResultButton({won != 0, levelNow, difficultyNow, promoted != 0,
+                                                 state, which, won && ownLevel, stillOnLevel});
     if (route.action == ResultAction::kSkipFanfare) {
         SkipFanfare();
         return false;

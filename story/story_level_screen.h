@@ -205,6 +205,9 @@ class StoryLevelScreen : public GameScreen {
     int32_t fanfareStep = 0;
     float fanfareTimer = 0;
 
+    // The player was on this level when it was won: its reward is due even after the
+    // promote click has moved the profile on.
+    uint8_t ownLevel = 0;
     // Decided once, when the drain bonus ends: a click that stores the score cannot undo it.
     uint8_t promoted = 0;
     DrainBonusCounter drainBonus;

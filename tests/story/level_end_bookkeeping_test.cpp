@@ -279,8 +279,8 @@ TEST(ResultButtonRouting, Table) {
         {true, 4, 2, false, 31, 0, false, A::kBonusMaze, -1, false},
         // Promotion, then the reward after it.
         {true, 1, 1, true, 35, 0, true, A::kStartFanfare, 81, true},
-        {true, 1, 1, true, 41, 0, true, A::kStartReward, 82, true},
-        {true, 7, 1, true, 41, 0, true, A::kCutscene, -1, true},
+        {true, 1, 1, true, 41, 0, true, A::kStartReward, 82, false},
+        {true, 7, 1, true, 41, 0, true, A::kCutscene, -1, false},
         // Rewards of levels 1 to 6 on the rank panels' button.
         {true, 1, 1, false, 13, 0, true, A::kStartReward, 80, true},
         {true, 2, 1, false, 13, 0, true, A::kStartReward, 80, true},
@@ -291,12 +291,12 @@ TEST(ResultButtonRouting, Table) {
         {true, 3, 1, true, 13, 0, true, A::kLeaveToMap, -1, true},
         {true, 0, 1, false, 13, 0, false, A::kLeaveToMap, -1, false},  // free play
         // After the reward, and level 7.
-        {true, 1, 1, false, 110, 0, false, A::kLeaveToMap, -1, false},
+        {true, 1, 1, false, 110, 0, true, A::kLeaveToMap, -1, false},
         {true, 7, 1, false, 13, 0, true, A::kCutscene, -1, true},
         {true, 7, 2, false, 13, 0, true, A::kLeaveToMap, -1, true},
         {true, 7, 3, false, 110, 0, false, A::kLeaveToMap, -1, false},
         // Clicks while a display still runs do nothing.
-        {true, 1, 1, false, 101, 0, false, A::kNothing, -1, false},
+        {true, 1, 1, false, 101, 0, true, A::kNothing, -1, false},
         {true, 1, 1, false, 35, 0, true, A::kNothing, -1, true},
         // Lost levels.
         {false, 3, 1, false, 22, 0, true, A::kRetry, -1, false},
@@ -308,7 +308,8 @@ TEST(ResultButtonRouting, Table) {
                                         << c.difficulty << " promoted " << c.promoted
                                         << " state " << c.state << " which " << c.which);
         const ResultRoute r = RouteResultButton(
-            {c.won, c.level, c.difficulty, c.promoted, c.state, c.which, c.onLevel});
+            {c.won, c.level, c.difficulty, c.promoted, c.state, c.which, c.onLevel,
+             c.onLevel && c.advance});
         EXPECT_EQ(r.action, c.action);
         EXPECT_EQ(r.nextState, c.next);
         EXPECT_EQ(r.advance, c.advance);
