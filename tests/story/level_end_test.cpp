@@ -96,6 +96,7 @@ class LevelEndTest : public StoryLevelTest {
         uint32_t crc = 0;
         for (int y = 80; y < 460; ++y) {
             for (int x = 150; x < 650; ++x) {
+                if (x < 300 && y >= 430) continue;  // the imp's bubble says what it likes
                 const uint32_t p = SurfacePixel(s, x, y);
                 crc = Crc32(reinterpret_cast<const uint8_t*>(&p), 3, crc);
             }
@@ -475,28 +476,66 @@ TEST_F(LevelEndTest, WonLevelQueuesItsTrophies) {
     ClearNotificationQueue();
 }
 
-// Fixed pictures at the ends of six panels; the screens are kept as pictures on failure.
-TEST_F(LevelEndTest, PanelPicturesAtTheirEnds) {
+// Fixed pictures of the panels' area at the ends of six states; each is kept as a picture,
+// to be looked at when its check fails.
+TEST_F(LevelEndTest, PanelPicturesAtTheEndsOfSixStates) {
+    struct Shot {
+        const char* name;
+        uint32_t crc;
+    };
+    std::vector<std::pair<std::string, uint32_t>> got;
+    // At the first frame of the state after `ended`.
+    auto take = [&](int next, const char* name) {
+        ASSERT_TRUE(RunToState(next)) << name;
+        got.push_back({name, PanelCrc()});
+        }
+        SaveShot(std::string("level_end_end_of_") + name);
+    };
+    auto setCounters = [](StoryLevelScreen* s) {
+        s->longestCluster = 5, s->bestClusterScore = 45, s->gatheredMagic = 12;
+        s->levelScore = 300;
+    };
     SeedRandom(11);
     Profile().score = 3000;
     StoryLevelScreen* s = EndLevel(1, 1, 1, true);
-    s->longestCluster = 5, s->bestClusterScore = 45, s->gatheredMagic = 12, s->levelScore = 300;
-    struct Shot {
-        int state;
-        const char* name;
-    };
-    std::vector<std::pair<std::string, uint32_t>> crcs;
-    auto take = [&](int after, const char* name) {
-        ASSERT_TRUE(RunUntil([after](StoryLevelScreen& l) { return l.sequenceState > after; }));
-        crcs.push_back({name, PanelCrc()});
-        SaveShot(std::string("level_end_") + name);
-    };
-    take(5, "complete");
-    s->GetPotionMeter()->level = 0;
-    take(9, "counters");
-    take(11, "rank");
-    std::printf("crc complete %08x counters %08x rank %08x\n", crcs[0].second, crcs[1].second,
-                crcs[2].second);
+    setCounters(s);
+    take(SequenceLongestCluster, "5");
+    take(SequenceDrainBonus, "9");
+    s->GetPotionMeter()->level = 0.5f;
+    take(SequenceContinueShown, "11");
+    ASSERT_TRUE(RunToButtons());
+    Click(0);
+    take(SequenceRewardShown, "110");
+
+    delete app->currentScreen;
+    app->currentScreen = nullptr;
+    SeedRandom(11);
+    Profile() = MakeNewProfile("Ada", false);
+    Profile().score = 2000;
+    s = EndLevel(1, 1, 1, true);
+    setCounters(s);
+    ASSERT_TRUE(RunToState(SequenceDrainBonus));
+    s->GetScoreCounter()->Set(2600);
+    s->GetPotionMeter()->level = 0.5f;
+    ASSERT_TRUE(RunToButtons());
+    Click(0);
+    take(SequenceFanfareDone, "41");
+
+    delete app->currentScreen;
+    app->currentScreen = nullptr;
+    SeedRandom(11);
+    s = EndLevel(3, 2, 1, false);
+    take(SequenceRetryShown, "22");
+
+    const Shot expected[] = {{"5", 0xba4d85ba},   {"9", 0x5190af8f},  {"11", 0x5b550435},
+                             {"110", 0xce49e3f1}, {"41", 0x9ab409a0}, {"22", 0xa40eb223}};
+    ASSERT_EQ(got.size(), std::size(expected));
+    for (size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].first, expected[k].name);
+        EXPECT_EQ(got[k].second, expected[k].crc)
+            << "end of state " << got[k].first << ": see test-output/story/level_end_end_of_"
+            << got[k].first << ".png; got 0x" << std::hex << got[k].second;
+    }
 }
 
 // The insignia of the mirrors is composed over the mirror itself, not over the screen.
