@@ -484,11 +484,10 @@ TEST_F(LevelEndTest, PanelPicturesAtTheEndsOfSixStates) {
         uint32_t crc;
     };
     std::vector<std::pair<std::string, uint32_t>> got;
-    // At the first frame of the state after `ended`.
+    // At the first frame of the state that follows.
     auto take = [&](int next, const char* name) {
         ASSERT_TRUE(RunToState(next)) << name;
         got.push_back({name, PanelCrc()});
-        }
         SaveShot(std::string("level_end_end_of_") + name);
     };
     auto setCounters = [](StoryLevelScreen* s) {
