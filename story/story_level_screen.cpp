@@ -353,6 +353,7 @@ void StoryLevelScreen::UpdatePlay(float dt) {
 
 void StoryLevelScreen::RenderUnder() {
     GameScreen::RenderUnder();
+    RenderPointerErase();
     if (sequenceState == SequenceIntroFade) AddDirtyRect(kIntroX, kIntroY, kIntroW, kIntroH);
     if (sequenceState >= SequenceTutorialQuestion)
         RenderTutorialUnder();

@@ -160,6 +160,11 @@ class StoryLevelScreen : public GameScreen {
     void UpdateTutorial(float dt);
     void RenderTutorialUnder();
     void RenderTutorialOver();
+    // Every way out of the demonstration takes the hand off the screen and frees its art.
+    void ErasePointer();
+    // The hand's last place is refreshed from the back image in the next frame, whatever
+    // state it brings.
+    void RenderPointerErase();
 
     // --- The record ---
     SoundId longFadeSound = 0;
@@ -221,4 +226,10 @@ class StoryLevelScreen : public GameScreen {
     int32_t trumpetsShown = -1;
     // The skipped fanfare's end is drawn into the back image; the next frame shows it.
     uint8_t fanfareSkipped = 0;
+    // The hand of the demonstration waits to be taken off the screen at this place.
+    uint8_t pointerErasePending = 0;
+    int32_t pointerEraseX = 0;
+    int32_t pointerEraseY = 0;
+    // Message 99 was read (its chain ended) before the move that brought it was over.
+    uint8_t entryMessageRead = 0;
 };
