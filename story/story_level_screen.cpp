@@ -255,6 +255,26 @@ void StoryLevelScreen::ShowHelperMessage(int id) {
 
 // --- Frame ---------------------------------------------------------------------------------
 
+namespace {
+
+// How fast the sequence timer runs in the states without a rule of their own (4 and above).
+float SequenceTimerPace(int state) {
+    switch (state) {
+        case SequenceRankTitle:
+        case SequenceNextRank:
+        case SequenceContinueShown:
+        case SequenceFanfareToReward:
+            return 2;
+        case SequenceToReward:
+        case SequenceToFanfare:
+            return 4;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
 void StoryLevelScreen::UpdatePlay(float dt) {
     GameScreen::UpdatePlay(dt);
     float& timer = transitionTimer;
@@ -268,19 +288,22 @@ void StoryLevelScreen::UpdatePlay(float dt) {
                 sequenceState = SequenceIntroFade;
                 if (imp) imp->Appear();
             }
-            return;
+            break;
         case SequenceIntroFade:
             timer += 1.8f * dt;
             if (timer > 1) {
                 timer = 1;
+                // The last faded frame still shows a trace of the text: this frame restores
+                // the plain picture.
+                AddDirtyRect(kIntroX, kIntroY, kIntroW, kIntroH);
                 sequenceState = SequenceBookOpening;
                 if (SpellBook* book = GetSpellBook()) book->Open();
             }
-            return;
+            break;
         case SequenceBookOpening: {
             SpellBook* book = GetSpellBook();
             MagicStaff* staff = GetMagicStaff();
-            if ((book && book->state != BookOpen) || (staff && staff->state != StaffIdle)) return;
+            if ((book && book->state != BookOpen) || (staff && staff->state != StaffIdle)) break;
             SetSparkles(false);
             const PlayerProfile* p = CurrentProfile();
             if (level == 1 && stage == 1 && difficulty == 1 && p && !(p->hintFlags & kTutorialDone)) {
@@ -289,10 +312,10 @@ void StoryLevelScreen::UpdatePlay(float dt) {
                 StartBoardBuild(CellOrderSpiral);
                 sequenceState = SequencePlay;
             }
-            return;
+            break;
         }
         case SequencePlay:
-            if (board.playState != PlayWaiting || !potion) return;
+            if (board.playState != PlayWaiting || !potion) break;
             if (potion->level <= 0) {
                 FailLevel(false);
             } else if (potion->level <= kScaredLevel) {
@@ -301,54 +324,37 @@ void StoryLevelScreen::UpdatePlay(float dt) {
                 imp->behaviour = HelperIdle;
                 imp->CalmDown();
             }
-            return;
-        default:
-            break;
-    }
-
-    // Every later state runs the sequence timer at its own pace, and the counters' tick clock.
-    switch (sequenceState) {
-        case SequenceRankTitle:
-        case SequenceNextRank:
-        case SequenceContinueShown:
-        case SequenceFanfareToReward:
-            timer += 2 * dt;
-            break;
-        case SequenceToReward:
-        case SequenceToFanfare:
-            timer += 4 * dt;
             break;
         default:
-            timer += dt;
+            timer += SequenceTimerPace(sequenceState) * dt;
+            tickTimer += dt;
+            if (sequenceState == SequencePotionFill) {
+                if (potion && potion->level >= 0.5f) StartPlayOrTutorial();
+            } else if (sequenceState == SequenceLostText && GuardianChallengeFollows() &&
+                       !modalDialog && timer > kGuardianDelay) {
+                OpenGuardianChallenge();
+            } else if (sequenceState >= SequenceTutorialQuestion) {
+                UpdateTutorial(dt);
+            } else if (sequenceState != SequenceEndFrames) {
+                UpdateLevelEnd(dt);
+            }
             break;
     }
-    tickTimer += dt;
+}
 
-    if (sequenceState == SequencePotionFill) {
-        if (!potion || potion->level < 0.5f) return;
-        const PlayerProfile* p = CurrentProfile();
-        if (!p || (p->hintFlags & kTutorialDone)) {
-            EndTutorialAndStart();
-            return;
-        }
-        // The first level's tutorial begins.
-        potion->rate = 0;
-        sequenceState = SequenceTutorialPage1;
-        timer = 10;
-        if (imp) imp->ShowTutorialStep(79, -1);
-        spotlight = 1;
-        InvalidateBoard();
+void StoryLevelScreen::StartPlayOrTutorial() {
+    const PlayerProfile* p = CurrentProfile();
+    if (!p || (p->hintFlags & kTutorialDone)) {
+        EndTutorialAndStart();
         return;
     }
-    if (sequenceState == SequenceLostText && GuardianChallengeFollows() && !modalDialog &&
-        timer > kGuardianDelay) {
-        OpenGuardianChallenge();
-        return;
-    }
-    if (sequenceState >= SequenceTutorialQuestion)
-        UpdateTutorial(dt);
-    else if (sequenceState != SequenceEndFrames)
-        UpdateLevelEnd(dt);
+    // The first level's tutorial begins.
+    if (PotionMeter* potion = GetPotionMeter()) potion->rate = 0;
+    sequenceState = SequenceTutorialPage1;
+    transitionTimer = 10;
+    if (HelperImp* imp = GetHelperImp()) imp->ShowTutorialStep(79, -1);
+    spotlight = 1;
+    InvalidateBoard();
 }
 
 void StoryLevelScreen::RenderUnder() {
@@ -402,7 +408,7 @@ void StoryLevelScreen::OnHelperGreeted() {
     HelperImp* imp = GetHelperImp();
     if (!imp) return;
     if (sequenceState == SequenceTutorialQuestion)
-        imp->ShowTutorialStep(78, -1);
+        ShowHelperMessage(78);  // the question, with Yes and No
     else
         imp->StandBy(true);
 }

@@ -107,6 +107,8 @@ class StoryLevelScreen : public GameScreen {
     // The set-up of the goals, pattern, limits, orbs, stars, features and first board; once,
     // from the constructor.
     void SetupLevel();
+    // The potion has filled to one half: play starts, or the first level's tutorial.
+    void StartPlayOrTutorial();
     // Play starts: after the tutorial, or after the first due introduction, or at once.
     void EndTutorialAndStart();
     // The common start: hover help on, the level's drain rate, the potion's warning on.

@@ -6,6 +6,8 @@
 
 #include "board/imp/helper_message_catalogue.h"
 #include "board/rules/board_rules.h"
+#include "platform/display/display.h"
+#include "platform/graphics/surface.h"
 #include "gui/dialogs/guardian_challenge_dialog.h"
 #include "shell/profile/settings_file.h"
 #include "story/level_setup.h"
@@ -86,6 +88,17 @@ TEST_F(StoryLevelFlowTest, IntroToPlayWithItsTimes) {
         if (s->sequenceState != last) {
             last = s->sequenceState;
             trace.push_back({last, elapsed});
+            if (last == SequenceBookOpening) {
+                // The faded title leaves no trace: the panel shows the plain picture.
+                Surface* screen = GetScreenSurface();
+                Surface* back = s->backImage->GetSurface();
+                int differing = 0;
+                for (int y = 220; y < 340; ++y)
+                    for (int x = 200; x < 600; ++x)
+                        differing += (GetSurfacePixel(screen, x, y) & 0xffffff) !=
+                                     (GetSurfacePixel(back, x, y) & 0xffffff);
+                EXPECT_EQ(differing, 0);
+            }
         }
         if (last == SequencePlay && trace.size() > 4) break;
         Frame();
@@ -425,9 +438,13 @@ TEST_F(StoryLevelFlowTest, IntroductionsOncePerProfile) {
 TEST_F(StoryLevelFlowTest, RefusedTutorialStartsTheLevel) {
     Profile().hintFlags = 0;
     StoryLevelScreen* s = Open(1, 1, 1);
+    // The imp rises, greets and asks.
     ASSERT_TRUE(RunUntil([](StoryLevelScreen& l) {
-        return l.sequenceState == SequenceTutorialQuestion;
+        return l.sequenceState == SequenceTutorialQuestion &&
+               l.GetHelperImp()->currentMessage == 78;
     }));
+    EXPECT_EQ(s->GetHelperImp()->buttonKind, ButtonYesNo);
+    EXPECT_EQ(s->board.playState, PlayInactive);
     s->TutorialCommand(5);
     EXPECT_EQ(Profile().hintFlags & 1, 1);
     EXPECT_EQ(s->sequenceState, SequencePlay);
