@@ -537,6 +537,34 @@ TEST_F(LevelEndTest, PanelPicturesAtTheEndsOfSixStates) {
     }
 }
 
+// Without the stamps, the badge, the glint and the promotion art the level end still runs
+// to its end and draws nothing in their place.
+TEST_F(LevelEndTest, MissingArtDrawsNothing) {
+    struct Keep {
+        Image* kept[4] = {SharedImages::statWellDone, SharedImages::statNewReward,
+                          SharedImages::statFailed, SharedImages::statRecord};
+        ~Keep() {
+            SharedImages::statWellDone = kept[0], SharedImages::statNewReward = kept[1];
+            SharedImages::statFailed = kept[2], SharedImages::statRecord = kept[3];
+        }
+    } keep;
+    SharedImages::statWellDone = SharedImages::statNewReward = nullptr;
+    SharedImages::statFailed = SharedImages::statRecord = nullptr;
+    Profile().score = 2000;
+    StoryLevelScreen* s = EndLevel(1, 1, 1, true);
+    for (auto& frame : s->highlightFrames) frame.reset();
+    s->longestCluster = 9;
+    ASSERT_TRUE(RunToState(SequenceDrainBonus));
+    s->GetScoreCounter()->Set(2600);
+    ASSERT_TRUE(RunToButtons());
+    Click(0);
+    for (auto& image : s->fanfareImages) image.reset(new Image);
+    ASSERT_TRUE(RunToState(SequenceFanfareDone));
+    Click(0);
+    ASSERT_TRUE(RunToState(SequenceRewardShown));
+    EXPECT_EQ(Profile().magicPoints, s->GetMagicStaff()->CurrentPoints());
+}
+
 // The insignia of the mirrors is composed over the mirror itself, not over the screen.
 TEST_F(LevelEndTest, InsigniaUsesItsTargetsPicture) {
     Profile().score = 12000;
