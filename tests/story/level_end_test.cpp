@@ -202,7 +202,6 @@ TEST_F(LevelEndTest, ZeroCountersAndReplaysTouchNoRecord) {
     s->levelScore = 0;
     ASSERT_TRUE(RunToState(SequenceDrainBonus));
     EXPECT_FALSE(TickEverPlayed(s));
-    s->longestCluster = 0;
     EXPECT_EQ(Profile().longestCluster, 3);
     EXPECT_EQ(Profile().bestLevelScore, 0);
 }
