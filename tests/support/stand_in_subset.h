@@ -25,6 +25,12 @@ inline std::filesystem::path StandInSubsetFolder(const std::string& name,
     const std::string_view text = BuiltInManifestText();
     std::string key(text);
     for (const char* w : wanted) key += std::string("\n") + w;
+    // The painters make the set as much as the manifest does: a rebuilt makedata library
+    // gives a new set instead of one drawn by the old painters.
+    std::error_code stampError;
+    const auto stamp = fs::last_write_time(
+        fs::path(QUILLORA_BINARY_DIR) / "tools" / "makedata" / "libquillora_makedata.a", stampError);
+    if (!stampError) key += "\n" + std::to_string(stamp.time_since_epoch().count());
     const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
     const fs::path folder = root / (name + "-" + std::to_string(std::hash<std::string>{}(key)));
     if (fs::exists(folder)) return folder;
