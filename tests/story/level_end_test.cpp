@@ -476,7 +476,8 @@ TEST_F(LevelEndTest, WonLevelQueuesItsTrophies) {
 }
 
 // Fixed pictures of the panels' area at the ends of six states; each is kept as a picture,
-// to be looked at when its check fails.
+// to be looked at when its check fails. A changed stand-in set (tools/makedata) changes them
+// too: look at the pictures, then take the new values.
 TEST_F(LevelEndTest, PanelPicturesAtTheEndsOfSixStates) {
     struct Shot {
         const char* name;
@@ -525,8 +526,8 @@ TEST_F(LevelEndTest, PanelPicturesAtTheEndsOfSixStates) {
     s = EndLevel(3, 2, 1, false);
     take(SequenceRetryShown, "22");
 
-    const Shot expected[] = {{"5", 0xba4d85ba},   {"9", 0x5190af8f},  {"11", 0x5b550435},
-                             {"110", 0xce49e3f1}, {"41", 0x9ab409a0}, {"22", 0xa40eb223}};
+    const Shot expected[] = {{"5", 0x4af1bbd3},   {"9", 0xa12c91e6},  {"11", 0xabe93a5c},
+                             {"110", 0x3ef5dd98}, {"41", 0x6a0837c9}, {"22", 0x54b28c4a}};
     ASSERT_EQ(got.size(), std::size(expected));
     for (size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(got[k].first, expected[k].name);
