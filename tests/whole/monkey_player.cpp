@@ -4,6 +4,7 @@
 
 #include "board/game_screen.h"
 #include "board/rules/board_geometry.h"
+#include "gui/main_menu_screen.h"
 #include "platform/display/display.h"
 #include "platform/graphics/surface.h"
 #include "platform/host/display_host.h"
@@ -71,7 +72,10 @@ void MonkeyPlayer::TapKey(Application* app, NullDisplayHost* host) {
     uint8_t key;
     const int pick = Uniform(0, 99);
     const bool typing = TypingIntoText(app);
-    if (pick < (typing ? 8 : 20)) {
+    // Escape on the bare main menu ends the game: a player seldom means it.
+    const bool onMenu = dynamic_cast<MainMenuScreen*>(app->currentScreen) &&
+                        !app->currentScreen->modalDialog;
+    if (pick < (typing ? 8 : 20) && (!onMenu || Chance(0.1))) {
         key = VkEscape;
     } else if (pick < (typing ? 20 : 35)) {
         key = pick % 2 ? VkReturn : VkSpace;

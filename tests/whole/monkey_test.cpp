@@ -71,6 +71,7 @@ struct MonkeyReport {
     int menuReturns = 0;
     int restarts = 0;
     int saves = 0;
+    uint64_t path = 14695981039346656037ull;
     double slowestFrame = 0;
     std::string slowestState;
 };
@@ -114,6 +115,7 @@ class MonkeyRun {
                           seed_, frame_, seed_, frame_ + 1, state.c_str(),
                           player_.LastActions().c_str(), ms);
             watchdog.FrameStarts(lastWords);
+            if (frame_ >= traceFrom_) std::fputs(lastWords, stdout);
             const bool alive = loop->RunPass();
             const double cpu = watchdog.FrameEnds();
             if (cpu > report_.slowestFrame) {
@@ -130,6 +132,12 @@ class MonkeyRun {
             }
 
             for (const std::string& name : ReachedClasses(loop->app)) report_.reached.insert(name);
+            const std::string now = DescribeScreens(loop->app);
+            if (now != lastState_) {
+                // The path through the screens, as one number: a replay must give the same.
+                for (char c : std::to_string(frame_) + now) report_.path = (report_.path ^ uint8_t(c)) * 1099511628211ull;
+                lastState_ = now;
+            }
             const std::string saved = saves_.CheckAfterSave();
             ASSERT_EQ(saved, "") << "the settings file does not load back as saved\n" << Where();
 
@@ -188,6 +196,9 @@ class MonkeyRun {
     SettingsRoundTrip saves_;
     MonkeyReport report_;
     std::vector<int16_t> mixed_;
+    std::string lastState_;
+    // QUILLORA_MONKEY_TRACE_FROM: print every pass from this frame on.
+    const int traceFrom_ = EnvInt("QUILLORA_MONKEY_TRACE_FROM", 1 << 30);
     std::map<std::string, int64_t> menuBaselines_;
     int64_t restartBaseline_ = -1;
 };
@@ -197,8 +208,9 @@ void PlayAndReport(uint32_t seed, int frames) {
     run.Play();
     const MonkeyReport& report = run.report();
     std::printf("monkey seed %u: %d frames, %d returns to the menu, %d restarts, %d saves; "
-                "slowest frame %.3f s CPU on %s\nreached:",
+                "path %016llx; slowest frame %.3f s CPU on %s\nreached:",
                 seed, frames, report.menuReturns, report.restarts, report.saves,
+                static_cast<unsigned long long>(report.path),
                 report.slowestFrame, report.slowestState.c_str());
     for (const std::string& name : report.reached) std::printf(" %s", name.c_str());
     std::printf("\n");
