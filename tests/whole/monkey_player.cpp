@@ -37,10 +37,18 @@ void MonkeyPlayer::Restart() {
 
 void MonkeyPlayer::PointAt(Application* app, int* x, int* y) {
     const std::vector<TargetBox> targets = TargetsFor(app);
+    const bool onMenu = app && dynamic_cast<MainMenuScreen*>(app->currentScreen) &&
+                        !app->currentScreen->modalDialog;
     if (!targets.empty() && Chance(0.8)) {
-        const TargetBox& t = targets[size_t(Uniform(0, int(targets.size()) - 1))];
-        *x = std::clamp(t.x + Uniform(0, std::max(t.w - 1, 0)), 0, 799);
-        *y = std::clamp(t.y + Uniform(0, std::max(t.h - 1, 0)), 0, 599);
+        for (int tries = 0; tries < 3; ++tries) {
+            const TargetBox& t = targets[size_t(Uniform(0, int(targets.size()) - 1))];
+            *x = std::clamp(t.x + Uniform(0, std::max(t.w - 1, 0)), 0, 799);
+            *y = std::clamp(t.y + Uniform(0, std::max(t.h - 1, 0)), 0, 599);
+            // Exit ends the game: aimed at less often than the rest, so that a run goes far.
+            if (!onMenu || MainMenuScreen::ClickedItem(*x, *y) != MainMenuScreen::kExit ||
+                Chance(0.2))
+                return;
+        }
         return;
     }
     // Now and then somewhere at all, the edges and a little beyond them included.

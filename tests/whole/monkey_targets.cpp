@@ -124,6 +124,8 @@ std::vector<std::string> ReachedClasses(Application* app) {
     if (!app || !app->currentScreen) return out;
     Screen* screen = app->currentScreen;
     out.push_back(ClassName(typeid(*screen)));
+    if (auto* map = dynamic_cast<JourneyMapScreen*>(screen); map && map->inStudyView)
+        out.back() += " (study view)";
     if (ModalDialog* modal = screen->modalDialog) {
         out.push_back(ClassName(typeid(*modal)));
         auto* dialog = dynamic_cast<Dialog*>(modal);

@@ -81,7 +81,9 @@ class MonkeyRun {
     MonkeyRun(uint32_t seed, int frames) : seed_(seed), frames_(frames), player_(seed) {}
 
     void Play() {
-        SetAppDataFolderOverride(appData_.path());
+        // QUILLORA_MONKEY_APPDATA keeps the save folder where a killed run can be looked at.
+        const char* kept = std::getenv("QUILLORA_MONKEY_APPDATA");
+        SetAppDataFolderOverride(kept && *kept ? std::filesystem::path(kept) : appData_.path());
         ScopedWorkingDirectory cwd(WholeGameData());
         ScopedNullDisplayHost host;
         FadeStepClock clock;
@@ -230,6 +232,25 @@ TEST(MonkeyReplay, TheSeedAndFramesOfTheEnvironment) {
     const int seed = EnvInt("QUILLORA_MONKEY_SEED", -1);
     if (seed < 0) GTEST_SKIP() << "QUILLORA_MONKEY_SEED names the seed to play again";
     PlayAndReport(uint32_t(seed), EnvInt("QUILLORA_MONKEY_FRAMES", kDefaultFrames));
+}
+
+// After a run killed at a random moment (scripts/soak.sh does that): the settings file in
+// QUILLORA_MONKEY_APPDATA still loads, and the game starts on it without refusing it.
+TEST(MonkeyReplay, TheSettingsFileOfAKilledRunLoads) {
+    const char* kept = std::getenv("QUILLORA_MONKEY_APPDATA");
+    if (!kept || !*kept) GTEST_SKIP() << "QUILLORA_MONKEY_APPDATA names the killed run's folder";
+    SetAppDataFolderOverride(kept);
+    const std::filesystem::path folder = GetSaveFolder();
+    ASSERT_TRUE(std::filesystem::exists(folder / kSettingsFileName))
+        << "no settings file in " << folder;
+    RemoveLeftoverSaveFiles();
+    LoadSettingsAndProfiles();
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".rejected-"), std::string::npos)
+            << "the game refused " << entry.path();
+    std::printf("%d profiles, current %d\n", profileCount, currentProfile);
+    FreeProfiles();
+    SetAppDataFolderOverride({});
 }
 
 }  // namespace
