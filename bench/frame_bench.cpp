@@ -10,12 +10,15 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "board/game_screen.h"
 #include "gui/main_menu_screen.h"
@@ -40,14 +43,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Time that leaps at every look, so that the blocking fades end at once.
+// Time that leaps at every look, so that the blocking fades end at once. The music thread,
+// which polls every millisecond, really sleeps, as it does in the game, instead of spinning
+// against the frames being measured.
 class LeapingClock final : public Clock {
   public:
     uint32_t Ticks() override { return now_ += 250; }
-    void Sleep(uint32_t ms) override { now_ += ms; }
+    void Sleep(uint32_t ms) override {
+        if (std::this_thread::get_id() != owner_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return;
+        }
+        now_ += ms;
+    }
 
   private:
-    uint32_t now_ = 0;
+    std::atomic<uint32_t> now_{0};
+    std::thread::id owner_ = std::this_thread::get_id();
 };
 
 const fs::path& Folder() {
