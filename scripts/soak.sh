@@ -19,7 +19,7 @@ binary=$build/tests/test_whole_monkey_test
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target test_whole_monkey_test >/dev/null
-rm -rf "$work"
+rm -rf "$work" "$build/test-output/monkey"
 mkdir -p "$work"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -62,4 +62,5 @@ end=$(date +%s)
 failed=$(grep -c '^FAIL' "$work/summary.txt" || true)
 frames=$(grep -h '^monkey seed' "$work"/seed-*.log | awk '{s += $4} END {print s + 0}')
 echo "soak: $frames frames played to the end in $(( end - start )) s, $failed failures"
+echo "reached over every seed:" $(cat "$build"/test-output/monkey/reached-*.txt 2>/dev/null | sort -u)
 [ "$failed" -eq 0 ]

@@ -7,13 +7,14 @@
 //   QUILLORA_MONKEY_SEED=<seed> QUILLORA_MONKEY_FRAMES=<frames> test_whole_monkey_test
 //       --gtest_filter=MonkeyReplay.*
 // to play exactly the same game again (QUILLORA_MONKEY_FRAMES alone changes the length of
-// every seed's run).
+// every seed's run; QUILLORA_MONKEY_TRACE_FROM=<frame> prints every pass from that frame).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,11 +30,11 @@
 #include "shell/profile/profile_store.h"
 #include "shell/profile/settings_file.h"
 #include "shell/run_game.h"
-#include "tests/shell/fade_clock.h"
 #include "tests/support/null_audio.h"
 #include "tests/support/temp_dir.h"
 #include "tests/whole/frame_watchdog.h"
 #include "tests/whole/live_allocations.h"
+#include "tests/whole/monkey_clock.h"
 #include "tests/whole/monkey_player.h"
 #include "tests/whole/monkey_targets.h"
 #include "tests/whole/settings_round_trip.h"
@@ -86,7 +87,7 @@ class MonkeyRun {
         SetAppDataFolderOverride(kept && *kept ? std::filesystem::path(kept) : appData_.path());
         ScopedWorkingDirectory cwd(WholeGameData());
         ScopedNullDisplayHost host;
-        FadeStepClock clock;
+        MonkeyClock clock;
         ScopedNullAudio audio;
         SeedRandom(seed_);
         FrameWatchdog watchdog(1.0);
@@ -216,6 +217,12 @@ void PlayAndReport(uint32_t seed, int frames) {
                 report.slowestFrame, report.slowestState.c_str());
     for (const std::string& name : report.reached) std::printf(" %s", name.c_str());
     std::printf("\n");
+    // What each seed reached, one name a line, for the soak's summary of every seed.
+    const std::filesystem::path folder =
+        std::filesystem::path(QUILLORA_BINARY_DIR) / "test-output" / "monkey";
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / ("reached-" + std::to_string(seed) + ".txt"));
+    for (const std::string& name : report.reached) out << name << "\n";
     EXPECT_TRUE(report.reached.count("MainMenuScreen")) << "seed " << seed;
 }
 
