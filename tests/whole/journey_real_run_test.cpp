@@ -20,6 +20,7 @@
 #include "platform/host/progress_window.h"
 #include "tests/shell/stand_in_data.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/leak_suppressions.h"
 #include "tests/support/real_run.h"
 
 namespace {
@@ -38,7 +39,7 @@ class JourneyRealRun : public RealRunTest {
     // Starts the game in the data folder without waiting for anything.
     void Launch() {
         log_ = appData_.path() / ("stderr-" + std::to_string(++starts_) + ".txt");
-        const std::string lsan = LeakSuppressions();
+        const std::string lsan = QUILLORA_LEAK_SUPPRESSIONS;
         player_.pid = fork();
         if (player_.pid == 0) {
             if (chdir(data_.path().c_str()) != 0) _exit(126);
