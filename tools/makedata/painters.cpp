@@ -238,8 +238,21 @@ void PaintLogo(const Frame& f) {
     Text(cr, f.label, f.w / 2 + f.h * 0.25, f.h / 2, f.h * 0.5, kGold, true, f.w - f.h);
 }
 
+void PaintScreen(const Frame& f);
+
+// The game screen's backdrop as it lies under a picture drawn opaque at (x, y) of it.
+void PaintGameScreenUnder(cairo_t* cr, double x, double y) {
+    static const std::string kGameScreen = "gamescreen";
+    cairo_save(cr);
+    cairo_translate(cr, -x, -y);
+    PaintScreen(Frame{cr, 800, 600, 0, 1, kGameScreen});
+    cairo_restore(cr);
+}
+
 void PaintStamp(const Frame& f) {
     cairo_t* cr = f.cr;
+    // The stamps are drawn opaque (fading in as a whole) at (303, 87) over the game screen.
+    PaintGameScreenUnder(cr, 303, 87);
     Plate(cr, 4, 8, f.w - 8, f.h - 16, 18, kViolet, kNight, 4);
     Text(cr, f.label, f.w / 2, f.h / 2, f.h * 0.28, kGold, true, f.w - 24);
 }
@@ -259,84 +272,114 @@ void PaintBadge(const Frame& f) {
     Text(cr, "R", f.w / 2, f.w / 2 + 2, f.w * 0.55, kViolet, true, 0, true, false);
 }
 
-// The book seen from above; `open` runs from 0 (closed) to 1 (fully open).
-void Book(cairo_t* cr, double w, double h, double open, const std::string& left,
-          const std::string& right) {
-    const double cx = w / 2;
-    const double pageW = (w / 2 - 8) * std::max(0.15, open);
-    RoundedRect(cr, cx - pageW - 6, 6, pageW * 2 + 12, h - 12, 8);
-    VerticalGradient(cr, 0, h, Hue(280, 0.6, 0.45), Hue(275, 0.7, 0.25));
+// The spell book in the game screen's lower right corner, in screen coordinates: every
+// picture of it is drawn opaque (the page frames at (468, 388) from their second row, the
+// open book at (476, 444), the closed one at (532, 423), the lit spells over the open book),
+// so each carries the corner as it lies under it. The board's diamond reaches into the
+// frames' upper left, where the backdrop shows.
+constexpr double kBookSpine = 607, kBookTop = 448, kBookBottom = 589;
+constexpr double kBookLeftPage = 125, kBookRightPage = 105;
+constexpr double kSpellWordX[2] = {561, 649}, kSpellWordY[2] = {498, 499};
+
+void BookCover(cairo_t* cr) {
+    RoundedRect(cr, 540, 429, 123, 157, 10);
+    VerticalGradient(cr, 429, 586, Hue(280, 0.6, 0.5), Hue(275, 0.7, 0.25));
+    cairo_fill_preserve(cr);
+    SetColour(cr, kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    Star(cr, 601.5, 500, 28, 11, 5, 0);
+    SetColour(cr, kGold);
+    cairo_fill(cr);
+    Text(cr, "Spells", 601.5, 550, 18, kGold, true, 100);
+}
+
+// `open` runs from 0 (the pages just parting) to 1; the words show once it is mostly open.
+void OpenBook(cairo_t* cr, double open, const std::string& left, const std::string& right) {
+    open = std::max(0.15, open);
+    const double lw = kBookLeftPage * open, rw = kBookRightPage * open;
+    RoundedRect(cr, kBookSpine - lw - 6, kBookTop - 2, lw + rw + 12, kBookBottom - kBookTop + 3, 8);
+    VerticalGradient(cr, kBookTop, kBookBottom, Hue(280, 0.6, 0.45), Hue(275, 0.7, 0.25));
     cairo_fill(cr);
     for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, cx, 14);
-        cairo_curve_to(cr, cx + side * pageW * 0.5, 4, cx + side * pageW * 0.8, 12,
-                       cx + side * pageW, 14);
-        cairo_line_to(cr, cx + side * pageW, h - 14);
-        cairo_curve_to(cr, cx + side * pageW * 0.8, h - 20, cx + side * pageW * 0.5, h - 10, cx,
-                       h - 20);
+        const double pw = side < 0 ? lw : rw, x = kBookSpine + side * pw;
+        cairo_move_to(cr, kBookSpine, kBookTop + 8);
+        cairo_curve_to(cr, kBookSpine + side * pw * 0.5, kBookTop - 2, kBookSpine + side * pw * 0.8,
+                       kBookTop + 6, x, kBookTop + 8);
+        cairo_line_to(cr, x, kBookBottom - 8);
+        cairo_curve_to(cr, kBookSpine + side * pw * 0.8, kBookBottom - 14,
+                       kBookSpine + side * pw * 0.5, kBookBottom - 4, kBookSpine, kBookBottom - 14);
         cairo_close_path(cr);
-        VerticalGradient(cr, 0, h, kCream, kParchment);
+        VerticalGradient(cr, kBookTop, kBookBottom, kCream, kParchment);
         cairo_fill_preserve(cr);
         SetColour(cr, kDeepGold);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }
     if (open > 0.6) {
-        Text(cr, left, cx - pageW / 2, h * 0.45, h * 0.11, kInk, true, pageW - 12, true, false);
-        Text(cr, right, cx + pageW / 2, h * 0.45, h * 0.11, kInk, true, pageW - 12, true, false);
+        Text(cr, left, kSpellWordX[0], kSpellWordY[0], 16, kInk, true, lw - 20, true, false);
+        Text(cr, right, kSpellWordX[1], kSpellWordY[1], 16, kInk, true, rw - 12, true, false);
     }
 }
 
+// Paints the corner's screen area under a picture drawn at (x, y).
+void BookCorner(cairo_t* cr, double x, double y, const std::function<void()>& book) {
+    PaintGameScreenUnder(cr, x, y);
+    cairo_save(cr);
+    cairo_translate(cr, -x, -y);
+    book();
+    cairo_restore(cr);
+}
+
 void PaintBookPage(const Frame& f) {
-    // 24 frames of the page turn: the book opens over the first half, a page sweeps over
-    // the second.
+    // 24 frames: the closed book, the book opening over the first half, a page sweeping
+    // over the second; the last is the open book itself.
     const int i = Number(f.label);
     const double t = i / 23.0;
-    Book(f.cr, f.w, f.h, std::min(1.0, t * 2), "Swap", "Shuffle");
-    if (t > 0.5) {
-        const double sweep = (t - 0.5) * 2;
+    BookCorner(f.cr, 468, 388, [&] {
         cairo_t* cr = f.cr;
-        const double cx = f.w / 2;
-        const double x = cx + (f.w / 2 - 12) * std::cos(sweep * M_PI);
-        cairo_move_to(cr, cx, 14);
-        cairo_line_to(cr, x, 10 + 10 * std::sin(sweep * M_PI));
-        cairo_line_to(cr, x, f.h - 16);
-        cairo_line_to(cr, cx, f.h - 20);
+        if (i == 0) return BookCover(cr);
+        OpenBook(cr, std::min(1.0, t * 2), "Swap", "Shuffle");
+        if (t <= 0.5 || i == 23) return;
+        const double sweep = (t - 0.5) * 2;
+        const double x = kBookSpine + (sweep < 0.5 ? kBookRightPage : kBookLeftPage) *
+                                          std::cos(sweep * M_PI);
+        cairo_move_to(cr, kBookSpine, kBookTop + 8);
+        cairo_line_to(cr, x, kBookTop + 4 + 10 * std::sin(sweep * M_PI));
+        cairo_line_to(cr, x, kBookBottom - 10);
+        cairo_line_to(cr, kBookSpine, kBookBottom - 14);
         cairo_close_path(cr);
         SetColour(cr, kCream, 0.9);
         cairo_fill_preserve(cr);
         SetColour(cr, kDeepGold);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-    }
+    });
 }
 
 void PaintBookClosed(const Frame& f) {
-    cairo_t* cr = f.cr;
-    RoundedRect(cr, 8, 6, f.w - 16, f.h - 12, 10);
-    VerticalGradient(cr, 0, f.h, Hue(280, 0.6, 0.5), Hue(275, 0.7, 0.25));
-    cairo_fill_preserve(cr);
-    SetColour(cr, kGold);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    Star(cr, f.w / 2, f.h * 0.42, f.w * 0.2, f.w * 0.08, 5, 0);
-    SetColour(cr, kGold);
-    cairo_fill(cr);
-    Text(cr, f.label, f.w / 2, f.h * 0.75, f.h * 0.11, kGold, true, f.w - 24);
+    BookCorner(f.cr, 532, 423, [&] { BookCover(f.cr); });
 }
 
 void PaintBookOpen(const Frame& f) {
     const auto parts = Split(f.label);
-    Book(f.cr, f.w, f.h, 1.0, parts[0], parts.size() > 1 ? parts[1] : "");
+    BookCorner(f.cr, 476, 444,
+               [&] { OpenBook(f.cr, 1.0, parts[0], parts.size() > 1 ? parts[1] : ""); });
 }
 
+// A spell lit on the open book: drawn over it with rising opacity at the word's place.
 void PaintGlowPanel(const Frame& f) {
-    RadialGlow(f.cr, f.w / 2, f.h / 2, std::min(f.w, f.h) / 2, kGold, 0.95);
-    cairo_paint(f.cr);
-    Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.2, kViolet, true, f.w - 6, true, false);
+    const int k = f.label == "Swap" ? 0 : 1;
+    const double x = kSpellWordX[k] - f.w / 2, y = kSpellWordY[k] - f.h / 2;
+    BookCorner(f.cr, x, y, [&] {
+        cairo_t* cr = f.cr;
+        OpenBook(cr, 1.0, "", "");
+        RadialGlow(cr, kSpellWordX[k], kSpellWordY[k], std::min(f.w, f.h) / 2, kGold, 0.9);
+        cairo_rectangle(cr, x, y, f.w, f.h);
+        cairo_fill(cr);
+        Text(cr, f.label, kSpellWordX[k], kSpellWordY[k], 16, kViolet, true, f.w - 6, true, false);
+    });
 }
-
-void PaintScreen(const Frame& f);
 
 // A lit menu item. The game lays it over the menu picture as a whole rectangle, so with
 // its place given ("Play|34|185") it carries the menu picture's own pixels around the lit
@@ -603,21 +646,33 @@ void PaintOrb(const Frame& f) {
     cairo_stroke(cr);
 }
 
+// Drawn opaque at (725, 78) over the game screen, by the maze and the duel alike. The duel
+// greys the glass from its bright pixels within columns 10 to 58 and rows 6 to 483, so the
+// glass stands in a dark niche there: its ground stays as it is, and the niche's rim, just
+// outside those columns and rows, stays gold.
 void PaintSandGlass(const Frame& f) {
     cairo_t* cr = f.cr;
     const bool full = f.label == "full";
-    const double cx = f.w / 2;
-    cairo_rectangle(cr, 2, 0, f.w - 4, 12);
-    cairo_rectangle(cr, 2, f.h - 12, f.w - 4, 12);
+    PaintGameScreenUnder(cr, 725, 78);
+    RoundedRect(cr, 6.75, 3.75, 53.5, 484.5, 12);
+    SetColour(cr, kNight);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kDeepGold);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    const double cx = 33, left = 13, right = 53, top = 17, bottom = 472, mid = (top + bottom) / 2;
+    cairo_rectangle(cr, 10, 7, 46, 10);
+    cairo_rectangle(cr, 10, bottom, 46, 10);
     SetColour(cr, kDeepGold);
     cairo_fill(cr);
-    cairo_move_to(cr, 6, 12);
-    cairo_line_to(cr, f.w - 6, 12);
-    cairo_curve_to(cr, f.w - 6, f.h * 0.35, cx + 4, f.h * 0.45, cx + 4, f.h / 2);
-    cairo_curve_to(cr, cx + 4, f.h * 0.55, f.w - 6, f.h * 0.65, f.w - 6, f.h - 12);
-    cairo_line_to(cr, 6, f.h - 12);
-    cairo_curve_to(cr, 6, f.h * 0.65, cx - 4, f.h * 0.55, cx - 4, f.h / 2);
-    cairo_curve_to(cr, cx - 4, f.h * 0.45, 6, f.h * 0.35, 6, 12);
+    const double span = bottom - top;
+    cairo_move_to(cr, left, top);
+    cairo_line_to(cr, right, top);
+    cairo_curve_to(cr, right, top + span * 0.35, cx + 4, mid - span * 0.05, cx + 4, mid);
+    cairo_curve_to(cr, cx + 4, mid + span * 0.05, right, bottom - span * 0.35, right, bottom);
+    cairo_line_to(cr, left, bottom);
+    cairo_curve_to(cr, left, bottom - span * 0.35, cx - 4, mid + span * 0.05, cx - 4, mid);
+    cairo_curve_to(cr, cx - 4, mid - span * 0.05, left, top + span * 0.35, left, top);
     cairo_close_path(cr);
     SetColour(cr, kLilac, 0.35);
     cairo_fill_preserve(cr);
@@ -626,9 +681,9 @@ void PaintSandGlass(const Frame& f) {
     cairo_new_path(cr);
     // The full glass holds its sand in the upper bulb; the empty one only a heap below.
     if (full)
-        cairo_rectangle(cr, 0, 30, f.w, f.h / 2 - 30);
+        cairo_rectangle(cr, 0, top + 18, f.w, mid - top - 18);
     else
-        cairo_rectangle(cr, 0, f.h - 40, f.w, 28);
+        cairo_rectangle(cr, 0, bottom - 28, f.w, 28);
     SetColour(cr, Hue(40, 0.7, 0.95));
     cairo_fill(cr);
     cairo_restore(cr);
@@ -1759,11 +1814,13 @@ void PaintHand(const Frame& f) {
     cairo_restore(cr);
 }
 
+// A side's name tag: beside the player icon, over the tally's columns (whose first numbers
+// start 19 rows below it) and between the Guardian dialog's dots, so it is a low strip.
 void PaintSideHead(const Frame& f) {
     const bool white = f.label == "White";
-    Plate(f.cr, 1, 1, f.w - 2, f.h - 2, 10, white ? Rgb{0.95, 0.93, 0.9} : Rgb{0.25, 0.22, 0.3},
-          white ? Rgb{0.7, 0.68, 0.66} : Rgb{0.05, 0.05, 0.08});
-    Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.45, white ? kNight : kCream, true, f.w - 8, true,
+    Plate(f.cr, 1, 1, f.w - 2, f.h - 2, f.h / 2 - 1, white ? Rgb{0.95, 0.93, 0.9} : Rgb{0.25, 0.22, 0.3},
+          white ? Rgb{0.7, 0.68, 0.66} : Rgb{0.05, 0.05, 0.08}, 1.5);
+    Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.68, white ? kNight : kCream, true, f.w - 10, true,
          !white);
 }
 
