@@ -359,19 +359,35 @@ TEST_F(ConvertedDataSet, ScoreFontTextsFitTheirPanels) {
     }
 }
 
-// Pictures the game draws opaque (no alpha file, no colour key) over the game screen: each
-// carries the game screen as it lies under it wherever its own art ends, so no box of
-// another colour shows around it; the duel's sand glass keeps no magenta anywhere.
-TEST_F(ConvertedDataSet, OpaqueArtShowsTheGameScreenUnderIt) {
+// Pictures the game draws opaque (no alpha file, no colour key): each carries what lies
+// under it (the game screen, the logo screen's ground, the button face) wherever its own art
+// ends, so no box of another colour shows around it; none keeps magenta anywhere.
+TEST_F(ConvertedDataSet, OpaqueArtShowsWhatLiesUnderIt) {
     std::unique_ptr<Image> screen(Image::Load("data//gamescreen.bmp"));
     const Surface* under = screen->GetSurface();
     ASSERT_NE(under, nullptr);
+    // The logo screen's ground: white to the upper right of 2x - 500 = y, black elsewhere.
+    Surface* logoGround = CreateSurface(800, 600, 32, 0xff0000, 0xff00, 0xff, 0);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            *reinterpret_cast<uint32_t*>(logoGround->pixels + y * logoGround->pitch + x * 4) =
+                2 * x - 500 > y ? 0xffffffu : 0;
+    std::unique_ptr<Image> button(
+        Image::LoadWithAlpha("data\\navscreen\\but_main_map.bmp", "data\\navscreen\\but_alpha.bmp"));
+    ASSERT_NE(button->GetSurface(), nullptr);
     struct Place {
         std::string path;
         int x, y;                              // where the game draws it
         std::vector<std::pair<int, int>> at;  // points of the picture outside its art
+        const Surface* ground = nullptr;       // what lies under it, the game screen if null
     };
     std::vector<Place> places;
+    places.push_back({"data\\qd_logo.bmp", 155, 385, {{0, 0}, {489, 0}, {0, 99}, {489, 99}}, logoGround});
+    places.push_back({"data\\qp_logo.bmp", 487, 128, {{0, 0}, {249, 0}, {0, 149}, {249, 149}}, logoGround});
+    places.push_back({"data\\qd_name.bmp", 60, 489, {{0, 0}, {679, 39}}, logoGround});
+    places.push_back({"data\\qd_creed.bmp", 57, 529, {{0, 0}, {689, 35}}, logoGround});
+    places.push_back({"data\\duel\\play.bmp", 36, 7, {{0, 0}, {69, 25}}, button->GetSurface()});
+    places.push_back({"data\\duel\\rules.bmp", 35, 8, {{0, 0}, {69, 25}}, button->GetSurface()});
     for (const char* stamp : {"stat_well_done", "stat_failed", "stat_new_reward", "stat_bonus_round"})
         places.push_back({std::string("data//stat//") + stamp + ".bmp", 303, 87,
                           {{0, 0}, {199, 0}, {0, 112}, {199, 112}, {100, 2}, {1, 56}}});
@@ -389,10 +405,12 @@ TEST_F(ConvertedDataSet, OpaqueArtShowsTheGameScreenUnderIt) {
         const Surface* s = image->GetSurface();
         ASSERT_NE(s, nullptr) << place.path;
         EXPECT_EQ(s->format->aMask, 0u) << place.path;
+        const Surface* ground = place.ground ? place.ground : under;
         for (const auto& [x, y] : place.at) {
-            EXPECT_TRUE(Near(Pixel(s, x, y), Pixel(under, place.x + x, place.y + y), 14))
-                << place.path << " at " << x << "," << y << ": " << std::hex << Pixel(s, x, y)
-                << " over " << Pixel(under, place.x + x, place.y + y);
+            const uint32_t want = Pixel(ground, place.x + x, place.y + y);
+            EXPECT_TRUE(Near(Pixel(s, x, y), want, 14)) << place.path << " at " << x << "," << y
+                                                        << ": " << std::hex << Pixel(s, x, y)
+                                                        << " over " << want;
         }
         int magenta = 0;
         for (int y = 0; y < s->h; ++y) {
@@ -404,6 +422,8 @@ TEST_F(ConvertedDataSet, OpaqueArtShowsTheGameScreenUnderIt) {
         }
         EXPECT_EQ(magenta, 0) << place.path << " shows magenta";
     }
+
+    FreeSurface(logoGround);
 
     // The record badge joins its alpha file: clear round it, solid in its middle.
     std::unique_ptr<Image> record(

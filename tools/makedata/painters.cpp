@@ -220,8 +220,30 @@ void Parchment(cairo_t* cr, double x, double y, double w, double h) {
 
 using Painter = std::function<void(const Frame&)>;
 
+// The logo screen draws its pictures opaque over its own ground, black with white to the
+// upper right of the line 2x - 500 = y; a label "text|x|y" gives the picture's place there.
+std::string OnLogoScreenGround(const Frame& f) {
+    const auto parts = Split(f.label);
+    if (parts.size() < 3) return f.label;
+    cairo_t* cr = f.cr;
+    cairo_save(cr);
+    cairo_translate(cr, -Number(parts[1]), -Number(parts[2]));
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_move_to(cr, 250, 0);
+    cairo_line_to(cr, 800, 0);
+    cairo_line_to(cr, 800, 600);
+    cairo_line_to(cr, 550, 600);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return parts[0];
+}
+
 void PaintCaption(const Frame& f) {
-    Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.62, kGold, true, f.w - 4);
+    const std::string text = OnLogoScreenGround(f);
+    Text(f.cr, text, f.w / 2, f.h / 2, f.h * 0.62, kGold, true, f.w - 4);
 }
 
 void PaintScrollCaption(const Frame& f) {
@@ -230,12 +252,18 @@ void PaintScrollCaption(const Frame& f) {
 
 void PaintLogo(const Frame& f) {
     cairo_t* cr = f.cr;
+    const std::string text = OnLogoScreenGround(f);
+    if (text.empty()) {
+        // The duel setup's DuoCursor^ panel: its check box and status lines lie on it.
+        Plate(cr, 0, 0, f.w, f.h, 0, Mix(kViolet, kNight, 0.4), kNight, 1.5);
+        return;
+    }
     RadialGlow(cr, f.w / 2, f.h / 2, std::max(f.w, f.h) / 2, kLilac, 0.55);
     cairo_paint(cr);
     Star(cr, f.h * 0.45, f.h / 2, f.h * 0.35, f.h * 0.15, 5, 0);
     SetColour(cr, kGold);
     cairo_fill(cr);
-    Text(cr, f.label, f.w / 2 + f.h * 0.25, f.h / 2, f.h * 0.5, kGold, true, f.w - f.h);
+    Text(cr, text, f.w / 2 + f.h * 0.25, f.h / 2, f.h * 0.5, kGold, true, f.w - f.h);
 }
 
 void PaintScreen(const Frame& f);
@@ -830,6 +858,12 @@ void PaintKnob(const Frame& f) {
 
 void PaintSlider(const Frame& f) {
     cairo_t* cr = f.cr;
+    // The duel setup draws the colour file alone, opaque, on its "Other Options" frame; the
+    // options dialog joins it with the alpha file, which is painted without this ground.
+    if (f.label == "setup") {
+        cairo_set_source_rgb(cr, 80 / 255.0, 21 / 255.0, 75 / 255.0);
+        cairo_paint(cr);
+    }
     // The groove spans the knob's travel: the dialog moves the knob's left edge over 155
     // pixels from 18 pixels into the track.
     RoundedRect(cr, 18, f.h / 2 - 5, f.w - 36, 10, 5);
