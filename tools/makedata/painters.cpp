@@ -221,11 +221,18 @@ void Parchment(cairo_t* cr, double x, double y, double w, double h) {
 using Painter = std::function<void(const Frame&)>;
 
 // The logo screen draws its pictures opaque over its own ground, black with white to the
-// upper right of the line 2x - 500 = y; a label "text|x|y" gives the picture's place there.
+// upper right of the line 2x - 500 = y; a label "text|x|y" gives the picture's place there,
+// "text|frame" a picture drawn on a dialog's frame back.
 std::string OnLogoScreenGround(const Frame& f) {
     const auto parts = Split(f.label);
-    if (parts.size() < 3) return f.label;
     cairo_t* cr = f.cr;
+    if (parts.size() == 2 && parts[1] == "frame") {
+        // Drawn opaque onto a dialog's frame back (the credits).
+        SetColour(cr, kFrameBackGround);
+        cairo_paint(cr);
+        return parts[0];
+    }
+    if (parts.size() < 3) return f.label;
     cairo_save(cr);
     cairo_translate(cr, -Number(parts[1]), -Number(parts[2]));
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -258,12 +265,15 @@ void PaintLogo(const Frame& f) {
         Plate(cr, 0, 0, f.w, f.h, 0, Mix(kViolet, kNight, 0.4), kNight, 1.5);
         return;
     }
-    RadialGlow(cr, f.w / 2, f.h / 2, std::max(f.w, f.h) / 2, kLilac, 0.55);
+    // The credits write their first line over the top of the picture: keep the name below it.
+    const bool underLine = f.label.size() > 6 && f.label.substr(f.label.size() - 6) == "|frame";
+    const double cy = underLine ? f.h * 0.64 : f.h / 2, size = underLine ? 0.42 : 0.5;
+    RadialGlow(cr, f.w / 2, cy, std::max(f.w, f.h) / 2, kLilac, 0.55);
     cairo_paint(cr);
-    Star(cr, f.h * 0.45, f.h / 2, f.h * 0.35, f.h * 0.15, 5, 0);
+    Star(cr, f.h * 0.45, cy, f.h * 0.7 * size, f.h * 0.3 * size, 5, 0);
     SetColour(cr, kGold);
     cairo_fill(cr);
-    Text(cr, text, f.w / 2 + f.h * 0.25, f.h / 2, f.h * 0.5, kGold, true, f.w - f.h);
+    Text(cr, text, f.w / 2 + f.h * 0.25, cy, f.h * size, kGold, true, f.w - f.h);
 }
 
 void PaintScreen(const Frame& f);
