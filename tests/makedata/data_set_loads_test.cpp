@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/art/bitmap_font.h"
 #include "platform/art/image.h"
@@ -77,6 +79,21 @@ Surface* PaintDialogFrame(int rows, int columns, uint32_t ground) {
         Draw(s, *FramePiece("FrameSides1"), w - 20, 76 + 55 * i);
     }
     return s;
+}
+
+std::unique_ptr<BitmapFont, void (*)(BitmapFont*)> LoadFont(const char* path) {
+    DataStream stream = OpenDataStream(path, true);
+    return {BitmapFont::Load(&stream), [](BitmapFont* f) {
+                if (f) f->Free();
+            }};
+}
+
+// Channel by channel within the slack the lossy encodings leave.
+bool Near(uint32_t a, uint32_t b, int slack) {
+    for (int c = 0; c < 24; c += 8) {
+        if (std::abs(int(a >> c & 0xff) - int(b >> c & 0xff)) > slack) return false;
+    }
+    return true;
 }
 
 // makedata's whole set, built and run through the first-run conversion once for the suite.
@@ -265,6 +282,157 @@ TEST_F(ConvertedDataSet, StandInArtShowsWhatTheScreensExpect) {
                 EXPECT_EQ(Pixel(c, x, y) >> 24, 0u) << name << " at " << x << "," << y;
         }
     }
+}
+
+// The score font's texts on the screens that draw them: each fits the panel it is drawn and
+// faded in, the tally's labels end before their numbers (laid out at 15 pixels a digit)
+// begin, and the font stays the size of a score.
+TEST_F(ConvertedDataSet, ScoreFontTextsFitTheirPanels) {
+    auto score = LoadFont("data\\fonts\\score_font.png");
+    auto font = LoadFont("data\\fonts\\font.png");
+    ASSERT_NE(score, nullptr);
+    ASSERT_NE(font, nullptr);
+    struct Fit {
+        const char* text;
+        int width;  // of the panel, the text centred in it
+    };
+    const Fit fits[] = {
+        {"The Duel is Complete !", 300},
+        {"The Level is Complete !", 300},
+        {"The Duel Begins!", 400},
+        {"White player has the first move", 400},
+        {"Great Wyrms!", 400},
+        {"You didn't collect all the", 400},
+        {"necessary components for the spell!", 400},
+        {"You should try again!", 400},
+        {"Your Reshuffle spell gained power!", 370},
+        {"Your Swap spell gained power!", 370},
+        {"You discover a new component!", 370},
+        {"The Pixies present you with a", 370},
+        {"Magic Orb to aid your quest!", 370},
+        {"+ 60 magic points!", 370},
+        {"Try to collect all diamonds in the", 396},
+        {"Vuvazev The Helper Imp", 396},
+    };
+    for (const Fit& fit : fits) {
+        EXPECT_LE(score->TextWidth(fit.text), fit.width) << fit.text;
+    }
+    EXPECT_LE(score->height, 30) << "the title panels are 30 rows";
+
+    // Label at x 220, then the numbers right-aligned to x 488 (duel) or 580 (level end),
+    // starting 15 pixels a digit to the left of it.
+    struct Row {
+        const char* label;
+        int right, digits;
+    };
+    const Row rows[] = {
+        {"Basic Score:", 488, 4},       {"Done's x50:", 488, 3},     {"Gathered magic x2:", 488, 3},
+        {"Total:", 488, 4},             {"Longest Cluster:", 580, 2}, {"Best Cluster Score:", 580, 4},
+        {"Gathered Magic:", 580, 3},    {"Level Score:", 580, 5},
+    };
+    for (const Row& row : rows) {
+        EXPECT_LE(220 + score->TextWidth(row.label) + 8, row.right - 15 * row.digits) << row.label;
+        const std::string number(row.digits, '8');
+        EXPECT_LE(score->TextWidth(number.c_str()), 15 * row.digits) << "digits wider than 15";
+    }
+    // Legible as a score: digits near their 15-pixel cells, letters of a real size.
+    EXPECT_GE(score->TextWidth("0123456789"), 120);
+    EXPECT_GE(score->height, 18);
+    EXPECT_GE(score->TextWidth("Basic Score:"), 80);
+
+    // The verdict under the tally, in the application font, within (250, 384) 300 x 20.
+    for (const char* verdict : {"White wins the duel!", "Black wins the duel!", "The game is a tie!"})
+        EXPECT_LE(font->TextWidth(verdict), 300) << verdict;
+    EXPECT_LE(font->height, 20);
+
+    // The tally's column heads at y 225 end above its first numbers at y 244.
+    for (const char* head : {"data//duel//white", "data//duel//black"}) {
+        const std::string colour = std::string(head) + ".bmp", alpha = std::string(head) + "_a.bmp";
+        std::unique_ptr<Image> image(Image::LoadWithAlpha(colour, alpha.c_str()));
+        const Surface* s = image->GetSurface();
+        ASSERT_NE(s, nullptr) << head;
+        int lastRow = -1;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                if (Pixel(s, x, y) >> 24) lastRow = y;
+        EXPECT_LT(225 + lastRow, 244) << head;
+    }
+}
+
+// Pictures the game draws opaque (no alpha file, no colour key): each carries what lies
+// under it (the game screen, the logo screen's ground, the button face) wherever its own art
+// ends, so no box of another colour shows around it; none keeps magenta anywhere.
+TEST_F(ConvertedDataSet, OpaqueArtShowsWhatLiesUnderIt) {
+    std::unique_ptr<Image> screen(Image::Load("data//gamescreen.bmp"));
+    const Surface* under = screen->GetSurface();
+    ASSERT_NE(under, nullptr);
+    // The logo screen's ground: white to the upper right of 2x - 500 = y, black elsewhere.
+    Surface* logoGround = CreateSurface(800, 600, 32, 0xff0000, 0xff00, 0xff, 0);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            *reinterpret_cast<uint32_t*>(logoGround->pixels + y * logoGround->pitch + x * 4) =
+                2 * x - 500 > y ? 0xffffffu : 0;
+    std::unique_ptr<Image> button(
+        Image::LoadWithAlpha("data\\navscreen\\but_main_map.bmp", "data\\navscreen\\but_alpha.bmp"));
+    ASSERT_NE(button->GetSurface(), nullptr);
+    struct Place {
+        std::string path;
+        int x, y;                              // where the game draws it
+        std::vector<std::pair<int, int>> at;  // points of the picture outside its art
+        const Surface* ground = nullptr;       // what lies under it, the game screen if null
+    };
+    std::vector<Place> places;
+    places.push_back({"data\\qd_logo.bmp", 155, 385, {{0, 0}, {489, 0}, {0, 99}, {489, 99}}, logoGround});
+    places.push_back({"data\\qp_logo.bmp", 487, 128, {{0, 0}, {249, 0}, {0, 149}, {249, 149}}, logoGround});
+    places.push_back({"data\\qd_name.bmp", 60, 489, {{0, 0}, {679, 39}}, logoGround});
+    places.push_back({"data\\qd_creed.bmp", 57, 529, {{0, 0}, {689, 35}}, logoGround});
+    places.push_back({"data\\duel\\play.bmp", 36, 7, {{0, 0}, {69, 25}}, button->GetSurface()});
+    places.push_back({"data\\duel\\rules.bmp", 35, 8, {{0, 0}, {69, 25}}, button->GetSurface()});
+    for (const char* stamp : {"stat_well_done", "stat_failed", "stat_new_reward", "stat_bonus_round"})
+        places.push_back({std::string("data//stat//") + stamp + ".bmp", 303, 87,
+                          {{0, 0}, {199, 0}, {0, 112}, {199, 112}, {100, 2}, {1, 56}}});
+    for (const char* glass : {"sandglass", "sandglass_full"})
+        places.push_back({std::string("data\\bonus\\") + glass + ".bmp", 725, 78,
+                          {{1, 5}, {61, 5}, {2, 250}, {61, 250}, {2, 490}, {61, 490}}});
+    for (int i = 0; i < 24; ++i)
+        places.push_back({"data//sbook//" + std::to_string(i) + ".bmp", 468, 388,
+                          {{2, 2}, {60, 2}, {2, 60}, {2, 200}}});
+    places.push_back({"data//sbook//sbook_closed.bmp", 532, 423, {{1, 1}, {137, 1}, {1, 167}}});
+    places.push_back({"data//sbook//sbook_open.bmp", 476, 444, {{1, 1}, {1, 147}}});
+
+    for (const Place& place : places) {
+        std::unique_ptr<Image> image(Image::Load(place.path));
+        const Surface* s = image->GetSurface();
+        ASSERT_NE(s, nullptr) << place.path;
+        EXPECT_EQ(s->format->aMask, 0u) << place.path;
+        const Surface* ground = place.ground ? place.ground : under;
+        for (const auto& [x, y] : place.at) {
+            const uint32_t want = Pixel(ground, place.x + x, place.y + y);
+            EXPECT_TRUE(Near(Pixel(s, x, y), want, 14)) << place.path << " at " << x << "," << y
+                                                        << ": " << std::hex << Pixel(s, x, y)
+                                                        << " over " << want;
+        }
+        int magenta = 0;
+        for (int y = 0; y < s->h; ++y) {
+            for (int x = 0; x < s->w; ++x) {
+                const uint32_t p = Pixel(s, x, y);
+                const int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
+                if (r > 150 && b > 150 && g < std::min(r, b) / 2) ++magenta;
+            }
+        }
+        EXPECT_EQ(magenta, 0) << place.path << " shows magenta";
+    }
+
+    FreeSurface(logoGround);
+
+    // The record badge joins its alpha file: clear round it, solid in its middle.
+    std::unique_ptr<Image> record(
+        Image::LoadWithAlpha("data//stat//record.bmp", "data//stat//record_a.bmp"));
+    const Surface* r = record->GetSurface();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Pixel(r, 0, r->h - 1) >> 24, 0u);
+    EXPECT_EQ(Pixel(r, r->w - 1, r->h - 1) >> 24, 0u);
+    EXPECT_EQ(Pixel(r, r->w / 2, r->w / 2) >> 24, 255u);
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ TEST_F(MazeScript, AWholeRoundShowsWhatItDrawsAndReplays) {
 
     // The pictures at the ends of the intro's diamonds, the play, the rank and the fanfare.
     const std::map<int, uint32_t> want = {
-        {5, 0xf845ee92u}, {12, 0x6c18195bu}, {23, 0xfb767f13u}, {31, 0x61321926u}};
+        {5, 0x1926906eu}, {12, 0x136e4badu}, {23, 0x1684fdc2u}, {31, 0x1e444bd0u}};
     for (auto [state, crc] : want) {
         EXPECT_EQ(crcs[state], crc) << "state " << state << " shows " << std::hex << crcs[state];
         if (crcs[state] != crc && ends.count(state))

@@ -588,7 +588,7 @@ TEST_F(DuelSetupTest, TheWholeLayoutUnderASeedMatchesItsGoldenCrc) {
     Frame();
     const Surface* screen = GetScreenSurface();
     const uint32_t crc = ColourCrc(screen);
-    constexpr uint32_t kGolden = 0x102a92a7;
+    constexpr uint32_t kGolden = 0xbe9f3342;
     if (crc != kGolden) {
         ADD_FAILURE() << "layout CRC " << std::hex << crc << ", kept as "
                       << SaveSurfacePng(screen, "duel_setup_layout");

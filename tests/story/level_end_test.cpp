@@ -526,8 +526,8 @@ TEST_F(LevelEndTest, PanelPicturesAtTheEndsOfSixStates) {
     s = EndLevel(3, 2, 1, false);
     take(SequenceRetryShown, "22");
 
-    const Shot expected[] = {{"5", 0x4af1bbd3},   {"9", 0xa12c91e6},  {"11", 0xabe93a5c},
-                             {"110", 0x3ef5dd98}, {"41", 0x6a0837c9}, {"22", 0x54b28c4a}};
+    const Shot expected[] = {{"5", 0x79135a82},   {"9", 0x5c76033a},  {"11", 0xaff5dfc3},
+                             {"110", 0x85dea726}, {"41", 0x80d50b19}, {"22", 0x7f81ebb0}};
     ASSERT_EQ(got.size(), std::size(expected));
     for (size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(got[k].first, expected[k].name);

@@ -19,8 +19,8 @@ namespace {
 // Art the game draws with the magenta colour key; the other first-run pictures without
 // alpha are drawn opaque (or additively), so their empty parts lie on a plain ground.
 bool DrawnWithKey(const std::string& style) {
-    static const char* const kKeyed[] = {"imp",      "bubble", "tile", "icetower", "shield",
-                                         "portrait", "orb",    "sandglass"};
+    static const char* const kKeyed[] = {"imp",      "bubble", "tile", "icetower",
+                                         "shield",   "portrait", "orb"};
     for (const char* k : kKeyed) {
         if (style == k) return true;
     }

@@ -37,7 +37,11 @@ FontStyle FontStyleFor(const std::string& name) {
     if (name == "bubble") {
         style = {"DejaVuSans.ttf", 13, 0.24, 0.13, 0.05, false};
     } else if (name == "score") {
-        style = {"DejaVuSans-Bold.ttf", 20, 0.98, 0.86, 0.52, true};
+        // The game lays numbers out at 15 pixels a character (right-aligned columns, the
+        // centred counter) and fits its titles into 300-pixel panels and the level-lost lines
+        // ("necessary components for the spell!") into 400: condensed letters, digits in
+        // cells of 15.
+        style = {"DejaVuSansCondensed-Bold.ttf", 18, 0.98, 0.86, 0.52, true, 0, 15, true};
     } else if (name == "kara") {
         style = {"DejaVuSansCondensed-Bold.ttf", 15, 1, 1, 1, true};
     } else {
@@ -73,6 +77,15 @@ Picture CutFontStrip(const FontStyle& style, std::string* error) {
             const FT_GlyphSlot slot = face->glyph;
             g.advance = static_cast<int>(std::lround(slot->advance.x / 64.0)) + 2 * rim;
             g.left = slot->bitmap_left + rim;
+            if (style.rimInBearings && rim) {
+                // The rim grows into the glyph's own side bearings; the run widens only
+                // where a bearing is narrower than the rim.
+                const int natural = g.advance - 2 * rim;
+                const int shift = std::max(0, rim - slot->bitmap_left);
+                g.left = slot->bitmap_left + shift;
+                g.advance = std::max(natural + shift,
+                                     g.left + static_cast<int>(slot->bitmap.width) + rim);
+            }
             g.top = slot->bitmap_top;
             g.width = static_cast<int>(slot->bitmap.width);
             g.rows = static_cast<int>(slot->bitmap.rows);
@@ -83,6 +96,10 @@ Picture CutFontStrip(const FontStyle& style, std::string* error) {
                         slot->bitmap.buffer[y * slot->bitmap.pitch + x];
                 }
             }
+        }
+        if (code >= '0' && code <= '9' && g.advance < style.digitAdvance) {
+            g.left += (style.digitAdvance - g.advance) / 2;
+            g.advance = style.digitAdvance;
         }
         // Every code needs a run of its own, or its neighbours would merge in row 0.
         g.advance = std::max(g.advance, 2);

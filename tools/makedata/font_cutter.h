@@ -12,6 +12,8 @@ struct FontStyle {
     double red = 1, green = 1, blue = 1;
     bool outline = false;  // a dark rim for text over busy art
     int extraRows = 0;     // blank rows under the descent, for the line height the game expects
+    int digitAdvance = 0;  // when set, every digit is centred in a cell this wide
+    bool rimInBearings = false;  // the rim takes the glyphs' side bearings, not extra width
 };
 
 // The style of one of the game's four fonts ("font", "bubble", "score", "kara").

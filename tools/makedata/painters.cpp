@@ -220,8 +220,37 @@ void Parchment(cairo_t* cr, double x, double y, double w, double h) {
 
 using Painter = std::function<void(const Frame&)>;
 
+// The logo screen draws its pictures opaque over its own ground, black with white to the
+// upper right of the line 2x - 500 = y; a label "text|x|y" gives the picture's place there,
+// "text|frame" a picture drawn on a dialog's frame back.
+std::string OnLogoScreenGround(const Frame& f) {
+    const auto parts = Split(f.label);
+    cairo_t* cr = f.cr;
+    if (parts.size() == 2 && parts[1] == "frame") {
+        // Drawn opaque onto a dialog's frame back (the credits).
+        SetColour(cr, kFrameBackGround);
+        cairo_paint(cr);
+        return parts[0];
+    }
+    if (parts.size() < 3) return f.label;
+    cairo_save(cr);
+    cairo_translate(cr, -Number(parts[1]), -Number(parts[2]));
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_move_to(cr, 250, 0);
+    cairo_line_to(cr, 800, 0);
+    cairo_line_to(cr, 800, 600);
+    cairo_line_to(cr, 550, 600);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return parts[0];
+}
+
 void PaintCaption(const Frame& f) {
-    Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.62, kGold, true, f.w - 4);
+    const std::string text = OnLogoScreenGround(f);
+    Text(f.cr, text, f.w / 2, f.h / 2, f.h * 0.62, kGold, true, f.w - 4);
 }
 
 void PaintScrollCaption(const Frame& f) {
@@ -230,16 +259,38 @@ void PaintScrollCaption(const Frame& f) {
 
 void PaintLogo(const Frame& f) {
     cairo_t* cr = f.cr;
-    RadialGlow(cr, f.w / 2, f.h / 2, std::max(f.w, f.h) / 2, kLilac, 0.55);
+    const std::string text = OnLogoScreenGround(f);
+    if (text.empty()) {
+        // The duel setup's DuoCursor^ panel: its check box and status lines lie on it.
+        Plate(cr, 0, 0, f.w, f.h, 0, Mix(kViolet, kNight, 0.4), kNight, 1.5);
+        return;
+    }
+    // The credits write their first line over the top of the picture: keep the name below it.
+    const bool underLine = f.label.size() > 6 && f.label.substr(f.label.size() - 6) == "|frame";
+    const double cy = underLine ? f.h * 0.64 : f.h / 2, size = underLine ? 0.42 : 0.5;
+    RadialGlow(cr, f.w / 2, cy, std::max(f.w, f.h) / 2, kLilac, 0.55);
     cairo_paint(cr);
-    Star(cr, f.h * 0.45, f.h / 2, f.h * 0.35, f.h * 0.15, 5, 0);
+    Star(cr, f.h * 0.45, cy, f.h * 0.7 * size, f.h * 0.3 * size, 5, 0);
     SetColour(cr, kGold);
     cairo_fill(cr);
-    Text(cr, f.label, f.w / 2 + f.h * 0.25, f.h / 2, f.h * 0.5, kGold, true, f.w - f.h);
+    Text(cr, text, f.w / 2 + f.h * 0.25, cy, f.h * size, kGold, true, f.w - f.h);
+}
+
+void PaintScreen(const Frame& f);
+
+// The game screen's backdrop as it lies under a picture drawn opaque at (x, y) of it.
+void PaintGameScreenUnder(cairo_t* cr, double x, double y) {
+    static const std::string kGameScreen = "gamescreen";
+    cairo_save(cr);
+    cairo_translate(cr, -x, -y);
+    PaintScreen(Frame{cr, 800, 600, 0, 1, kGameScreen});
+    cairo_restore(cr);
 }
 
 void PaintStamp(const Frame& f) {
     cairo_t* cr = f.cr;
+    // The stamps are drawn opaque (fading in as a whole) at (303, 87) over the game screen.
+    PaintGameScreenUnder(cr, 303, 87);
     Plate(cr, 4, 8, f.w - 8, f.h - 16, 18, kViolet, kNight, 4);
     Text(cr, f.label, f.w / 2, f.h / 2, f.h * 0.28, kGold, true, f.w - 24);
 }
@@ -259,106 +310,114 @@ void PaintBadge(const Frame& f) {
     Text(cr, "R", f.w / 2, f.w / 2 + 2, f.w * 0.55, kViolet, true, 0, true, false);
 }
 
-// The book seen from above; `open` runs from 0 (closed) to 1 (fully open).
-void Book(cairo_t* cr, double w, double h, double open, const std::string& left,
-          const std::string& right) {
-    const double cx = w / 2;
-    const double pageW = (w / 2 - 8) * std::max(0.15, open);
-    RoundedRect(cr, cx - pageW - 6, 6, pageW * 2 + 12, h - 12, 8);
-    VerticalGradient(cr, 0, h, Hue(280, 0.6, 0.45), Hue(275, 0.7, 0.25));
+// The spell book in the game screen's lower right corner, in screen coordinates: every
+// picture of it is drawn opaque (the page frames at (468, 388) from their second row, the
+// open book at (476, 444), the closed one at (532, 423), the lit spells over the open book),
+// so each carries the corner as it lies under it. The board's diamond reaches into the
+// frames' upper left, where the backdrop shows.
+constexpr double kBookSpine = 607, kBookTop = 448, kBookBottom = 589;
+constexpr double kBookLeftPage = 125, kBookRightPage = 105;
+constexpr double kSpellWordX[2] = {561, 649}, kSpellWordY[2] = {498, 499};
+
+void BookCover(cairo_t* cr) {
+    RoundedRect(cr, 540, 429, 123, 157, 10);
+    VerticalGradient(cr, 429, 586, Hue(280, 0.6, 0.5), Hue(275, 0.7, 0.25));
+    cairo_fill_preserve(cr);
+    SetColour(cr, kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    Star(cr, 601.5, 500, 28, 11, 5, 0);
+    SetColour(cr, kGold);
+    cairo_fill(cr);
+    Text(cr, "Spells", 601.5, 550, 18, kGold, true, 100);
+}
+
+// `open` runs from 0 (the pages just parting) to 1; the words show once it is mostly open.
+void OpenBook(cairo_t* cr, double open, const std::string& left, const std::string& right) {
+    open = std::max(0.15, open);
+    const double lw = kBookLeftPage * open, rw = kBookRightPage * open;
+    RoundedRect(cr, kBookSpine - lw - 6, kBookTop - 2, lw + rw + 12, kBookBottom - kBookTop + 3, 8);
+    VerticalGradient(cr, kBookTop, kBookBottom, Hue(280, 0.6, 0.45), Hue(275, 0.7, 0.25));
     cairo_fill(cr);
     for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, cx, 14);
-        cairo_curve_to(cr, cx + side * pageW * 0.5, 4, cx + side * pageW * 0.8, 12,
-                       cx + side * pageW, 14);
-        cairo_line_to(cr, cx + side * pageW, h - 14);
-        cairo_curve_to(cr, cx + side * pageW * 0.8, h - 20, cx + side * pageW * 0.5, h - 10, cx,
-                       h - 20);
+        const double pw = side < 0 ? lw : rw, x = kBookSpine + side * pw;
+        cairo_move_to(cr, kBookSpine, kBookTop + 8);
+        cairo_curve_to(cr, kBookSpine + side * pw * 0.5, kBookTop - 2, kBookSpine + side * pw * 0.8,
+                       kBookTop + 6, x, kBookTop + 8);
+        cairo_line_to(cr, x, kBookBottom - 8);
+        cairo_curve_to(cr, kBookSpine + side * pw * 0.8, kBookBottom - 14,
+                       kBookSpine + side * pw * 0.5, kBookBottom - 4, kBookSpine, kBookBottom - 14);
         cairo_close_path(cr);
-        VerticalGradient(cr, 0, h, kCream, kParchment);
+        VerticalGradient(cr, kBookTop, kBookBottom, kCream, kParchment);
         cairo_fill_preserve(cr);
         SetColour(cr, kDeepGold);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }
     if (open > 0.6) {
-        Text(cr, left, cx - pageW / 2, h * 0.45, h * 0.11, kInk, true, pageW - 12, true, false);
-        Text(cr, right, cx + pageW / 2, h * 0.45, h * 0.11, kInk, true, pageW - 12, true, false);
+        Text(cr, left, kSpellWordX[0], kSpellWordY[0], 16, kInk, true, lw - 20, true, false);
+        Text(cr, right, kSpellWordX[1], kSpellWordY[1], 16, kInk, true, rw - 12, true, false);
     }
 }
 
-void PaintScreen(const Frame& f);
-
-// The play screen's pixels under a book picture the game lays at (x, y) as a whole
-// rectangle.
-void PaintPlayScreenUnder(cairo_t* cr, int x, int y) {
+// Paints the corner's screen area under a picture drawn at (x, y).
+void BookCorner(cairo_t* cr, double x, double y, const std::function<void()>& book) {
+    PaintGameScreenUnder(cr, x, y);
     cairo_save(cr);
     cairo_translate(cr, -x, -y);
-    const std::string screen = "gamescreen";
-    PaintScreen(Frame{cr, 800, 600, 0, 1, screen});
+    book();
     cairo_restore(cr);
 }
 
 void PaintBookPage(const Frame& f) {
-    // 24 frames of the page turn: the book opens over the first half, a page sweeps over
-    // the second. The game puts each frame over the play screen as a whole rectangle at
-    // (468, 389), keeps the last one as the background there and lays the open page
-    // (240 x 149) at (476, 444): so every frame carries the play screen's own pixels around
-    // a book that grows into the open page's place.
-    cairo_t* cr = f.cr;
+    // 24 frames: the closed book, the book opening over the first half, a page sweeping
+    // over the second; the last is the open book itself.
     const int i = Number(f.label);
     const double t = i / 23.0;
-    PaintPlayScreenUnder(cr, 468, 389);
-    constexpr double kPageX = 476 - 468, kPageY = 444 - 389, kPageW = 240, kPageH = 149;
-    cairo_save(cr);
-    cairo_translate(cr, kPageX, kPageY);
-    Book(cr, kPageW, kPageH, std::min(1.0, t * 2), "Swap", "Shuffle");
-    if (t > 0.5) {
+    BookCorner(f.cr, 468, 388, [&] {
+        cairo_t* cr = f.cr;
+        if (i == 0) return BookCover(cr);
+        OpenBook(cr, std::min(1.0, t * 2), "Swap", "Shuffle");
+        if (t <= 0.5 || i == 23) return;
         const double sweep = (t - 0.5) * 2;
-        const double cx = kPageW / 2;
-        const double x = cx + (kPageW / 2 - 12) * std::cos(sweep * M_PI);
-        cairo_move_to(cr, cx, 14);
-        cairo_line_to(cr, x, 10 + 10 * std::sin(sweep * M_PI));
-        cairo_line_to(cr, x, kPageH - 16);
-        cairo_line_to(cr, cx, kPageH - 20);
+        const double x = kBookSpine + (sweep < 0.5 ? kBookRightPage : kBookLeftPage) *
+                                          std::cos(sweep * M_PI);
+        cairo_move_to(cr, kBookSpine, kBookTop + 8);
+        cairo_line_to(cr, x, kBookTop + 4 + 10 * std::sin(sweep * M_PI));
+        cairo_line_to(cr, x, kBookBottom - 10);
+        cairo_line_to(cr, kBookSpine, kBookBottom - 14);
         cairo_close_path(cr);
         SetColour(cr, kCream, 0.9);
         cairo_fill_preserve(cr);
         SetColour(cr, kDeepGold);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-    }
-    cairo_restore(cr);
+    });
 }
 
 void PaintBookClosed(const Frame& f) {
-    cairo_t* cr = f.cr;
-    PaintPlayScreenUnder(cr, 532, 423);
-    RoundedRect(cr, 8, 6, f.w - 16, f.h - 12, 10);
-    VerticalGradient(cr, 0, f.h, Hue(280, 0.6, 0.5), Hue(275, 0.7, 0.25));
-    cairo_fill_preserve(cr);
-    SetColour(cr, kGold);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    Star(cr, f.w / 2, f.h * 0.42, f.w * 0.2, f.w * 0.08, 5, 0);
-    SetColour(cr, kGold);
-    cairo_fill(cr);
-    Text(cr, f.label, f.w / 2, f.h * 0.75, f.h * 0.11, kGold, true, f.w - 24);
+    BookCorner(f.cr, 532, 423, [&] { BookCover(f.cr); });
 }
 
 void PaintBookOpen(const Frame& f) {
-    PaintPlayScreenUnder(f.cr, 476, 444);
     const auto parts = Split(f.label);
-    Book(f.cr, f.w, f.h, 1.0, parts[0], parts.size() > 1 ? parts[1] : "");
+    BookCorner(f.cr, 476, 444,
+               [&] { OpenBook(f.cr, 1.0, parts[0], parts.size() > 1 ? parts[1] : ""); });
 }
 
+// A spell lit on the open book: drawn over it with rising opacity at the word's place.
 void PaintGlowPanel(const Frame& f) {
-    RadialGlow(f.cr, f.w / 2, f.h / 2, std::min(f.w, f.h) / 2, kGold, 0.95);
-    cairo_paint(f.cr);
-    Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.2, kViolet, true, f.w - 6, true, false);
+    const int k = f.label == "Swap" ? 0 : 1;
+    const double x = kSpellWordX[k] - f.w / 2, y = kSpellWordY[k] - f.h / 2;
+    BookCorner(f.cr, x, y, [&] {
+        cairo_t* cr = f.cr;
+        OpenBook(cr, 1.0, "", "");
+        RadialGlow(cr, kSpellWordX[k], kSpellWordY[k], std::min(f.w, f.h) / 2, kGold, 0.9);
+        cairo_rectangle(cr, x, y, f.w, f.h);
+        cairo_fill(cr);
+        Text(cr, f.label, kSpellWordX[k], kSpellWordY[k], 16, kViolet, true, f.w - 6, true, false);
+    });
 }
-
-void PaintScreen(const Frame& f);
 
 // A lit menu item. The game lays it over the menu picture as a whole rectangle, so with
 // its place given ("Play|34|185") it carries the menu picture's own pixels around the lit
@@ -625,24 +684,33 @@ void PaintOrb(const Frame& f) {
     cairo_stroke(cr);
 }
 
+// Drawn opaque at (725, 78) over the game screen, by the maze and the duel alike. The duel
+// greys the glass from its bright pixels within columns 10 to 58 and rows 6 to 483, so the
+// glass stands in a dark niche there: its ground stays as it is, and the niche's rim, just
+// outside those columns and rows, stays gold.
 void PaintSandGlass(const Frame& f) {
     cairo_t* cr = f.cr;
     const bool full = f.label == "full";
-    const double cx = f.w / 2;
-    // The glass pictures replace the frame's right side whole: no keyed background.
-    SetColour(cr, kFrameBackGround);
-    cairo_paint(cr);
-    cairo_rectangle(cr, 2, 0, f.w - 4, 12);
-    cairo_rectangle(cr, 2, f.h - 12, f.w - 4, 12);
+    PaintGameScreenUnder(cr, 725, 78);
+    RoundedRect(cr, 6.75, 3.75, 53.5, 484.5, 12);
+    SetColour(cr, kNight);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kDeepGold);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    const double cx = 33, left = 13, right = 53, top = 17, bottom = 472, mid = (top + bottom) / 2;
+    cairo_rectangle(cr, 10, 7, 46, 10);
+    cairo_rectangle(cr, 10, bottom, 46, 10);
     SetColour(cr, kDeepGold);
     cairo_fill(cr);
-    cairo_move_to(cr, 6, 12);
-    cairo_line_to(cr, f.w - 6, 12);
-    cairo_curve_to(cr, f.w - 6, f.h * 0.35, cx + 4, f.h * 0.45, cx + 4, f.h / 2);
-    cairo_curve_to(cr, cx + 4, f.h * 0.55, f.w - 6, f.h * 0.65, f.w - 6, f.h - 12);
-    cairo_line_to(cr, 6, f.h - 12);
-    cairo_curve_to(cr, 6, f.h * 0.65, cx - 4, f.h * 0.55, cx - 4, f.h / 2);
-    cairo_curve_to(cr, cx - 4, f.h * 0.45, 6, f.h * 0.35, 6, 12);
+    const double span = bottom - top;
+    cairo_move_to(cr, left, top);
+    cairo_line_to(cr, right, top);
+    cairo_curve_to(cr, right, top + span * 0.35, cx + 4, mid - span * 0.05, cx + 4, mid);
+    cairo_curve_to(cr, cx + 4, mid + span * 0.05, right, bottom - span * 0.35, right, bottom);
+    cairo_line_to(cr, left, bottom);
+    cairo_curve_to(cr, left, bottom - span * 0.35, cx - 4, mid + span * 0.05, cx - 4, mid);
+    cairo_curve_to(cr, cx - 4, mid - span * 0.05, left, top + span * 0.35, left, top);
     cairo_close_path(cr);
     SetColour(cr, kLilac, 0.35);
     cairo_fill_preserve(cr);
@@ -651,9 +719,9 @@ void PaintSandGlass(const Frame& f) {
     cairo_new_path(cr);
     // The full glass holds its sand in the upper bulb; the empty one only a heap below.
     if (full)
-        cairo_rectangle(cr, 0, 30, f.w, f.h / 2 - 30);
+        cairo_rectangle(cr, 0, top + 18, f.w, mid - top - 18);
     else
-        cairo_rectangle(cr, 0, f.h - 40, f.w, 28);
+        cairo_rectangle(cr, 0, bottom - 28, f.w, 28);
     SetColour(cr, Hue(40, 0.7, 0.95));
     cairo_fill(cr);
     cairo_restore(cr);
@@ -800,6 +868,12 @@ void PaintKnob(const Frame& f) {
 
 void PaintSlider(const Frame& f) {
     cairo_t* cr = f.cr;
+    // The duel setup draws the colour file alone, opaque, on its "Other Options" frame; the
+    // options dialog joins it with the alpha file, which is painted without this ground.
+    if (f.label == "setup") {
+        cairo_set_source_rgb(cr, 80 / 255.0, 21 / 255.0, 75 / 255.0);
+        cairo_paint(cr);
+    }
     // The groove spans the knob's travel: the dialog moves the knob's left edge over 155
     // pixels from 18 pixels into the track.
     RoundedRect(cr, 18, f.h / 2 - 5, f.w - 36, 10, 5);
@@ -1785,11 +1859,13 @@ void PaintHand(const Frame& f) {
     cairo_restore(cr);
 }
 
+// A side's name tag: beside the player icon, over the tally's columns (whose first numbers
+// start 19 rows below it) and between the Guardian dialog's dots, so it is a low strip.
 void PaintSideHead(const Frame& f) {
     const bool white = f.label == "White";
-    Plate(f.cr, 1, 1, f.w - 2, f.h - 2, 10, white ? Rgb{0.95, 0.93, 0.9} : Rgb{0.25, 0.22, 0.3},
-          white ? Rgb{0.7, 0.68, 0.66} : Rgb{0.05, 0.05, 0.08});
-    Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.45, white ? kNight : kCream, true, f.w - 8, true,
+    Plate(f.cr, 1, 1, f.w - 2, f.h - 2, f.h / 2 - 1, white ? Rgb{0.95, 0.93, 0.9} : Rgb{0.25, 0.22, 0.3},
+          white ? Rgb{0.7, 0.68, 0.66} : Rgb{0.05, 0.05, 0.08}, 1.5);
+    Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.68, white ? kNight : kCream, true, f.w - 10, true,
          !white);
 }
 
