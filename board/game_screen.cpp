@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "board/hud/collect_button.h"
@@ -64,7 +65,16 @@ int Clamped(int frame, int count) {
     return std::clamp(frame, 0, count - 1);
 }
 
+std::optional<uint32_t>& FixedSeed() {
+    static std::optional<uint32_t> seed;
+    return seed;
+}
+
 }  // namespace
+
+void FixNextBoardSeed(uint32_t seed) {
+    FixedSeed() = seed;
+}
 
 GameScreen::GameScreen(Application* app, bool duelRules)
     : PlayScreen(app), duelRules(duelRules), board(*this, duelRules) {
@@ -75,7 +85,8 @@ GameScreen::GameScreen(Application* app, bool duelRules)
     hud[HudTopBar] = new GameTopBar(this);
     hud[HudHelperImp] = new HelperImp(this);
     hud[HudSpellBook] = new SpellBook(this, duelRules);
-    SeedRandom(GetTicks());
+    SeedRandom(FixedSeed().value_or(GetTicks()));
+    FixedSeed().reset();
     LoadBoardArt();
     if (!duelRules) {
         std::unique_ptr<Image> scroll = Loaded(Image::Load("data\\scroll\\comps_to_go.bmp"));

@@ -23,6 +23,10 @@ struct BandBox {
 };
 inline constexpr int kBandCount = 22;
 
+// The seed the next game screen takes instead of the clock's milliseconds when it reseeds
+// the generator (the practice driver's --seed); used once.
+void FixNextBoardSeed(uint32_t seed);
+
 // The play screen that owns the item board. It loads the board's art and sounds, runs the
 // build and the goal presentation, hands the rest of the play states to its BoardRules,
 // draws the board cell by cell into the back image and the animations onto the screen

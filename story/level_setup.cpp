@@ -71,7 +71,7 @@ void FillEmptyCells(BoardRules& rules) {
 }  // namespace
 
 int FreePlayGoals(int stage, const FreePlaySettings& settings, const int32_t* componentsGathered,
-                  GoalEntry entries[kMaxGoalEntries]) {
+                  LevelGoalEntry entries[kMaxGoalEntries]) {
     const int k = GoalEntryCount(stage);
     int counts[kMaxGoalEntries] = {};
     for (int e = 0; e < k; ++e) counts[e] = std::max(settings.goalTotal, 0) / k;
@@ -100,7 +100,7 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
     const bool freePlay = request.level == 0 && request.freePlay;
 
     // Goal entries in scroll order, then the pattern, whose shields hide one of the kinds.
-    GoalEntry entries[kMaxGoalEntries];
+    LevelGoalEntry entries[kMaxGoalEntries];
     const StoryLevelPattern* pattern = nullptr;
     if (freePlay) {
         result.entryCount =

@@ -61,4 +61,4 @@ LevelSetupResult SetupLevel(BoardRules& rules, LevelArt& art, const LevelSetupRe
 // The free-play goal entries (component, count) in scroll order, drawn as the set-up draws
 // them.
 int FreePlayGoals(int stage, const FreePlaySettings& settings, const int32_t* componentsGathered,
-                  GoalEntry entries[kMaxGoalEntries]);
+                  LevelGoalEntry entries[kMaxGoalEntries]);

@@ -657,7 +657,7 @@ const StoryLevelPattern* FindLevelPattern(int stage, int level) {
 
 int GoalTotal(const StoryLevelGoals& goals) {
     int total = 0;
-    for (const GoalEntry& entry : goals.entries) {
+    for (const LevelGoalEntry& entry : goals.entries) {
         if (entry.component >= 0) total += entry.count;
     }
     return total;

@@ -18,7 +18,7 @@ struct StoryComponent {
     const char* alphaBase;  // null: the component's own base
 };
 
-struct GoalEntry {
+struct LevelGoalEntry {
     int8_t component = -1;  // -1: no entry
     int32_t count = 0;
 };
@@ -26,7 +26,7 @@ struct GoalEntry {
 struct StoryLevelGoals {
     uint8_t stage;
     uint8_t level;
-    GoalEntry entries[kMaxGoalEntries];  // in scroll order
+    LevelGoalEntry entries[kMaxGoalEntries];  // in scroll order
 };
 
 // Line n holds cells (i, n), i = 0..9, written as ten codes separated by blanks:

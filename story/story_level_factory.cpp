@@ -1,14 +1,9 @@
-#include <string>
-
 #include "shell/factories.h"
-#include "shell/placeholder_screen.h"
+#include "story/story_level_screen.h"
 
 Screen* MakeStoryLevelScreen(Application* app, int level, int stage, int difficulty,
                              const FreePlaySettings* freePlay) {
-    std::string caption = "Story level " + std::to_string(stage) + "-" + std::to_string(level) +
-                          ", difficulty " + std::to_string(difficulty);
-    if (freePlay)
-        caption += ", free play " + std::to_string(freePlay->goalTotal) + "/" +
-                   std::to_string(freePlay->startMagic) + (freePlay->grantOrb ? "/orb" : "");
-    return new PlaceholderScreen(app, caption);
+    // A finished profile stands on level 8; the caller then falls back to the main menu.
+    if (!app || !StoryLevelScreen::IsBuildable(level, stage, difficulty, freePlay)) return nullptr;
+    return new StoryLevelScreen(app, level, stage, difficulty, freePlay);
 }

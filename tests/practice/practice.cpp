@@ -3,6 +3,7 @@
 // by scripts before the menu reaches it.
 //
 //   practice [--features MASK] [--seed N] [--board FILE] [--chains N]
+//   practice --story STAGE LEVEL [--difficulty D] [--seed N]   (practice_story.cpp)
 //
 // FILE holds ten lines of ten characters, row j = line, column i = character: 0..4 an item
 // of that kind, w a wooden shield, m a metal shield, t a chest, s a star, o an orb; anything
@@ -158,7 +159,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 
 }  // namespace
 
+int RunStoryPractice(int argc, char** argv);
+
 int main(int argc, char** argv) {
+    if (argc > 1 && !std::strcmp(argv[1], "--story")) return RunStoryPractice(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,

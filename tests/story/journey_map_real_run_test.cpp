@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "platform/art/image.h"
+#include "platform/data/datastream.h"
+#include "platform/imaging/image_decoder.h"
 #include "platform/graphics/pixel_format.h"
 #include "platform/graphics/surface.h"
 #include "platform/host/app_data_folder.h"
@@ -72,6 +74,35 @@ class JourneyMapRealRun : public RealRunTest {
         return opaque > 0 && matching * 10 >= opaque * 9;
     }
 
+    // Whether the window shows the picture (no alpha) with its top-left corner at (x, y).
+    bool PictureAt(const char* path, int x, int y) {
+        ScopedWorkingDirectory cwd(StoryData());
+        DataStream stream = OpenDataStream(path, true);
+        std::unique_ptr<Surface, void (*)(Surface*)> picture(LoadImageFromStream(&stream, true),
+                                                              [](Surface* s) { FreeSurface(s); });
+        if (!picture) return false;
+        const Surface* s = picture.get();
+        const PixelFormat* f = s->format;
+        const std::vector<uint32_t> shown = Area(x, y, s->w, s->h);
+        if (shown.empty()) return false;
+        int counted = 0, matching = 0;
+        for (int j = 0; j < s->h; ++j) {
+            for (int i = 0; i < s->w; ++i) {
+                const uint32_t p = GetSurfacePixel(s, i, j);
+                const int r = int((p & f->rMask) >> f->rShift) << f->rLoss;
+                const int g = int((p & f->gMask) >> f->gShift) << f->gLoss;
+                const int b = int((p & f->bMask) >> f->bShift) << f->bLoss;
+                if (r > 240 && g < 16 && b > 240) continue;  // keyed magenta
+                const uint32_t q = shown[size_t(j * s->w + i)];
+                ++counted;
+                matching += std::abs(r - int(q >> 16)) <= 8 &&
+                            std::abs(g - int((q >> 8) & 0xff)) <= 8 &&
+                            std::abs(b - int(q & 0xff)) <= 8;
+            }
+        }
+        return counted > 0 && matching * 10 >= counted * 9;
+    }
+
     std::unique_ptr<Image> icon_;
     std::unique_ptr<BitmapFont> font_;
 };
@@ -119,10 +150,9 @@ TEST_F(JourneyMapRealRun, FreePlayNoticeWalkStudyAndAFlag) {
     ClickAt(500, 550);
     ClickAt(215, 440);
     ClickAt(588, 447);
-    EXPECT_TRUE(WaitFor(5, [&] {
-        return ShowsCentredCaption(*font_, 270,
-                                   "Story level 1-0, difficulty 1, free play 240/50/orb");
-    })) << "stage 1's free play follows";
+    EXPECT_TRUE(WaitFor(10, [&] { return PictureAt("data//scroll//fp.bmp", 36, 16); }))
+        << "stage 1's free play follows, with its title on the goal scroll ";
+
     CloseWindow();
     ExpectCleanEnd();
 }

@@ -280,7 +280,7 @@ TEST(FreePlayGoals, SplitEvenlyDropsTheRemainder) {
         FreePlaySettings settings;
         settings.goalTotal = total;
         settings.splitEvenly = 1;
-        GoalEntry entries[6];
+        LevelGoalEntry entries[6];
         SeedRandom(3);
         ASSERT_EQ(FreePlayGoals(2, settings, nullptr, entries), 5);
         const int next = Random();
@@ -295,7 +295,7 @@ TEST(FreePlayGoals, RoundsMoveAQuarterAndKeepTheTotal) {
     for (uint32_t seed = 0; seed < 50; ++seed) {
         FreePlaySettings settings;
         settings.goalTotal = 240;
-        GoalEntry entries[6];
+        LevelGoalEntry entries[6];
         SeedRandom(seed);
         ASSERT_EQ(FreePlayGoals(6, settings, nullptr, entries), 6);
         // The same rounds, replayed.
@@ -337,7 +337,7 @@ TEST(FreePlayGoals, LessGatheredComponentIsPlayed) {
         FreePlaySettings settings;
         settings.goalTotal = 100;
         settings.splitEvenly = 1;
-        GoalEntry entries[6];
+        LevelGoalEntry entries[6];
         FreePlayGoals(row.stage, settings, gathered, entries);
         EXPECT_EQ(entries[0].component, row.first) << row.stage;
     }
@@ -345,7 +345,7 @@ TEST(FreePlayGoals, LessGatheredComponentIsPlayed) {
     FreePlaySettings settings;
     settings.goalTotal = 60;
     settings.splitEvenly = 1;
-    GoalEntry entries[6];
+    LevelGoalEntry entries[6];
     FreePlayGoals(3, settings, nullptr, entries);
     const int order[5] = {16, 12, 13, 15, 14};
     for (int e = 0; e < 5; ++e) EXPECT_EQ(entries[e].component, order[e]);

@@ -15,7 +15,7 @@ namespace {
 
 std::string RenderGoals(const StoryLevelGoals& goals) {
     std::string text;
-    for (const GoalEntry& e : goals.entries) {
+    for (const LevelGoalEntry& e : goals.entries) {
         if (e.component < 0) break;
         if (!text.empty()) text += "; ";
         text += std::string(kStoryComponents[e.component].base) + " (" +
@@ -119,7 +119,7 @@ TEST(LevelTable, EveryLevelKeepsItsStageSetAndTotal) {
             std::set<int> actual;
             int sum = 0;
             int entries = 0;
-            for (const GoalEntry& e : goals.entries) {
+            for (const LevelGoalEntry& e : goals.entries) {
                 if (e.component < 0) continue;
                 ++entries;
                 actual.insert(e.component);

@@ -287,21 +287,40 @@ void Book(cairo_t* cr, double w, double h, double open, const std::string& left,
     }
 }
 
+void PaintScreen(const Frame& f);
+
+// The play screen's pixels under a book picture the game lays at (x, y) as a whole
+// rectangle.
+void PaintPlayScreenUnder(cairo_t* cr, int x, int y) {
+    cairo_save(cr);
+    cairo_translate(cr, -x, -y);
+    const std::string screen = "gamescreen";
+    PaintScreen(Frame{cr, 800, 600, 0, 1, screen});
+    cairo_restore(cr);
+}
+
 void PaintBookPage(const Frame& f) {
     // 24 frames of the page turn: the book opens over the first half, a page sweeps over
-    // the second.
+    // the second. The game puts each frame over the play screen as a whole rectangle at
+    // (468, 389), keeps the last one as the background there and lays the open page
+    // (240 x 149) at (476, 444): so every frame carries the play screen's own pixels around
+    // a book that grows into the open page's place.
+    cairo_t* cr = f.cr;
     const int i = Number(f.label);
     const double t = i / 23.0;
-    Book(f.cr, f.w, f.h, std::min(1.0, t * 2), "Swap", "Shuffle");
+    PaintPlayScreenUnder(cr, 468, 389);
+    constexpr double kPageX = 476 - 468, kPageY = 444 - 389, kPageW = 240, kPageH = 149;
+    cairo_save(cr);
+    cairo_translate(cr, kPageX, kPageY);
+    Book(cr, kPageW, kPageH, std::min(1.0, t * 2), "Swap", "Shuffle");
     if (t > 0.5) {
         const double sweep = (t - 0.5) * 2;
-        cairo_t* cr = f.cr;
-        const double cx = f.w / 2;
-        const double x = cx + (f.w / 2 - 12) * std::cos(sweep * M_PI);
+        const double cx = kPageW / 2;
+        const double x = cx + (kPageW / 2 - 12) * std::cos(sweep * M_PI);
         cairo_move_to(cr, cx, 14);
         cairo_line_to(cr, x, 10 + 10 * std::sin(sweep * M_PI));
-        cairo_line_to(cr, x, f.h - 16);
-        cairo_line_to(cr, cx, f.h - 20);
+        cairo_line_to(cr, x, kPageH - 16);
+        cairo_line_to(cr, cx, kPageH - 20);
         cairo_close_path(cr);
         SetColour(cr, kCream, 0.9);
         cairo_fill_preserve(cr);
@@ -309,10 +328,12 @@ void PaintBookPage(const Frame& f) {
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
     }
+    cairo_restore(cr);
 }
 
 void PaintBookClosed(const Frame& f) {
     cairo_t* cr = f.cr;
+    PaintPlayScreenUnder(cr, 532, 423);
     RoundedRect(cr, 8, 6, f.w - 16, f.h - 12, 10);
     VerticalGradient(cr, 0, f.h, Hue(280, 0.6, 0.5), Hue(275, 0.7, 0.25));
     cairo_fill_preserve(cr);
@@ -326,6 +347,7 @@ void PaintBookClosed(const Frame& f) {
 }
 
 void PaintBookOpen(const Frame& f) {
+    PaintPlayScreenUnder(f.cr, 476, 444);
     const auto parts = Split(f.label);
     Book(f.cr, f.w, f.h, 1.0, parts[0], parts.size() > 1 ? parts[1] : "");
 }
