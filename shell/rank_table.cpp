@@ -63,8 +63,8 @@ InsigniaRow InsigniaOf(int rank) {
     return row;
 }
 
-void DrawInsigniaForRank(int rank, int x, int y, Surface* target) {
-    Surface* screen = GetScreenSurface();
+void DrawInsigniaForRank(int rank, int x, int y, Surface* target, Surface* background) {
+    Surface* screen = background;
     if (!target || !screen) return;
     const InsigniaRow row = InsigniaOf(rank);
     Image* symbols[6] = {};
@@ -154,10 +154,14 @@ void FormatCurrentScore(std::string* out) {
 }
 
 void DrawRankInsignia(int x, int y, Surface* target) {
-    DrawInsigniaForRank(GetRankIndex(), x, y, target);
+    DrawInsigniaForRank(GetRankIndex(), x, y, target, GetScreenSurface());
+}
+
+void DrawRankInsigniaOverTarget(int x, int y, Surface* target) {
+    DrawInsigniaForRank(GetRankIndex(), x, y, target, target);
 }
 
 void DrawRankInsigniaOldOrNew(int x, int y, Surface* target, bool useLevelStartScore) {
     const int rank = useLevelStartScore ? GetRankIndexForScore(levelStartScore) : GetRankIndex();
-    DrawInsigniaForRank(rank, x, y, target);
+    DrawInsigniaForRank(rank, x, y, target, GetScreenSurface());
 }

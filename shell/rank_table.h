@@ -34,4 +34,6 @@ void FormatCurrentScore(std::string* out);
 // The current rank's row of symbols centred at (x, y) on target, blended over what the
 // screen shows there; with useLevelStartScore, the rank of levelStartScore.
 void DrawRankInsignia(int x, int y, Surface* target);
+// The same row composed over what the target itself holds there.
+void DrawRankInsigniaOverTarget(int x, int y, Surface* target);
 void DrawRankInsigniaOldOrNew(int x, int y, Surface* target, bool useLevelStartScore);

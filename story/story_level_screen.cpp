@@ -359,6 +359,7 @@ void StoryLevelScreen::StartPlayOrTutorial() {
 
 void StoryLevelScreen::RenderUnder() {
     GameScreen::RenderUnder();
+    RenderPointerErase();
     if (sequenceState == SequenceIntroFade) AddDirtyRect(kIntroX, kIntroY, kIntroW, kIntroH);
     if (sequenceState >= SequenceTutorialQuestion)
         RenderTutorialUnder();

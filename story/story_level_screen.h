@@ -7,6 +7,7 @@
 #include "board/game_screen.h"
 #include "platform/audio/sound_bank.h"
 #include "shell/factories.h"
+#include "story/level_end_bookkeeping.h"
 
 class BitmapFont;
 class Image;
@@ -161,6 +162,11 @@ class StoryLevelScreen : public GameScreen {
     void UpdateTutorial(float dt);
     void RenderTutorialUnder();
     void RenderTutorialOver();
+    // Every way out of the demonstration takes the hand off the screen and frees its art.
+    void ErasePointer();
+    // The hand's last place is refreshed from the back image in the next frame, whatever
+    // state it brings.
+    void RenderPointerErase();
 
     // --- The record ---
     SoundId longFadeSound = 0;
@@ -205,4 +211,27 @@ class StoryLevelScreen : public GameScreen {
     // The fanfare's trumpet step (state 39) and its clock.
     int32_t fanfareStep = 0;
     float fanfareTimer = 0;
+
+    // The player was on this level when it was won: its reward is due even after the
+    // promote click has moved the profile on.
+    uint8_t ownLevel = 0;
+    // Decided once, when the drain bonus ends: a click that stores the score cannot undo it.
+    uint8_t promoted = 0;
+    DrainBonusCounter drainBonus;
+    // What the level end draws over (x 159 to 643, y 87 to 454), taken when it starts: the
+    // rank panels, the fanfare's place and the bonus's number are cleared from it.
+    std::unique_ptr<Image> levelEndBackdrop;
+    // The panel of the lost text (while the Guardian's offer comes) or the new-rank mirror
+    // already lies in the back image.
+    uint8_t panelKept = 0;
+    // The trumpet step last drawn in the back image (-1 none).
+    int32_t trumpetsShown = -1;
+    // The skipped fanfare's end is drawn into the back image; the next frame shows it.
+    uint8_t fanfareSkipped = 0;
+    // The hand of the demonstration waits to be taken off the screen at this place.
+    uint8_t pointerErasePending = 0;
+    int32_t pointerEraseX = 0;
+    int32_t pointerEraseY = 0;
+    // Message 99 was read (its chain ended) before the move that brought it was over.
+    uint8_t entryMessageRead = 0;
 };

@@ -73,7 +73,8 @@ inline std::filesystem::path LevelDataFolder() {
                   "flash_anim",    "puff_anim",      "sparkle_anim",  "highlight_anim", "\\borders\\",
                   "arrows\\arrow", "particles",      "powstar_anim",  "rulespage",    "vuvazev",
                   "\\sbook\\",     "\\stat\\",       "tres_anim",     "\\shields\\",  "magic_orb",
-                  "frozen_tile",   "ice_tower",      "\\frog\\",      "\\duel\\"});
+                  "frozen_tile",   "ice_tower",      "\\frog\\",      "\\duel\\",
+                  "\\mouse\\",     "\\ranks\\",      "\\music\\"});
 }
 
 class StoryLevelTest : public SaveFolderTest {
