@@ -9,5 +9,7 @@ pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi)
+# The two-mouse real run drives a second master pointer through XTest.
+pkg_check_modules(XTST IMPORTED_TARGET xtst)
 pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
 pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)

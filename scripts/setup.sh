@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev
   libopenjp2-7-dev libopenjp2-tools
   libogg-dev libvorbis-dev
-  libx11-dev libxi-dev
+  libx11-dev libxi-dev libxtst-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

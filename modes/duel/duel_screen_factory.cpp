@@ -1,8 +1,7 @@
-#include <string>
-
+#include "modes/duel/duel_screen.h"
 #include "shell/factories.h"
-#include "shell/placeholder_screen.h"
 
 Screen* MakeDuelScreen(Application* app, const DuelScreenSetup& setup) {
-    return new PlaceholderScreen(app, "Duel, stake " + std::to_string(setup.stake));
+    if (!app) return nullptr;
+    return new DuelScreen(app, setup);
 }

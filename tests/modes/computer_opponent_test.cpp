@@ -249,6 +249,70 @@ TEST_F(OpponentTest, TheMasterChoosesLongerChainsThanTheAdept) {
     EXPECT_GT(mean, 3 * spread / std::sqrt(double(pairs))) << mean << " " << spread;
 }
 
+// The boards a duel between two computers leads to: at each turn both levels choose on the
+// same board and the mover's chain is played, so the next board is what that chain left.
+TEST_F(OpponentTest, OnTheBoardsOfComputerDuelsTheMasterChainsLongerThanTheAdept) {
+    std::mt19937 gen(26);
+    effects.staff = 10;  // no spells: every turn is a chain
+    int mover = AiAdept;
+    int turns = 0;
+    auto newDuel = [&] {
+        const int kinds = 5 + int(gen() % 2);
+        RandomBoard(rules, gen, kinds, 40);
+        rules.kindCount = uint8_t(kinds);
+        rules.playState = PlayWaiting;
+        turns = 0;
+    };
+    newDuel();
+    double sum = 0, sumSquares = 0;
+    int pairs = 0;
+    while (pairs < 2000) {
+        if (turns >= 40 || rules.CheckNoMovesSilently()) {
+            newDuel();
+            continue;
+        }
+        std::shuffle(opponent.cellOrder.begin(), opponent.cellOrder.end(), gen);
+        AiChainChoice choice[2];
+        int length[2] = {};
+        for (int level : {AiAdept, AiMaster}) {
+            opponent.level = level;
+            choice[level] = opponent.AiFindBestChain();
+            ASSERT_GT(choice[level].value, 0);
+            length[level] =
+                opponent.AiBestPathFrom(choice[level].i, choice[level].j, -1, 0, 0, 0).length;
+        }
+        const double d = length[AiMaster] - length[AiAdept];
+        sum += d;
+        sumSquares += d * d;
+        ++pairs;
+
+        // The mover draws its chain cell by cell, as its pointer would, and it collapses.
+        opponent.level = mover;
+        ASSERT_TRUE(rules.AddToChain(choice[mover].i, choice[mover].j, false));
+        for (int n = 0; n < 100; ++n) {
+            const int direction = opponent.AiChooseStepDirection(rules.chain.endI, rules.chain.endJ,
+                                                                 rules.chain.colour);
+            if (direction == 0) break;
+            static constexpr int kDi[4] = {1, -1, 0, 0}, kDj[4] = {0, 0, 1, -1};
+            rules.AddToChain(rules.chain.endI + kDi[direction - 1],
+                             rules.chain.endJ + kDj[direction - 1], false);
+        }
+        ASSERT_TRUE(rules.IsChainValid());
+        effects.finished.clear();
+        rules.CommitChain();
+        for (int n = 0; n < 5000 && effects.finished.empty(); ++n) {
+            rules.Update(0.02f);
+            rules.UpdateDrawn();
+        }
+        ASSERT_FALSE(effects.finished.empty());
+        mover = 1 - mover;
+        ++turns;
+    }
+    const double mean = sum / pairs;
+    const double spread = std::sqrt(sumSquares / pairs - mean * mean);
+    EXPECT_GT(mean, 3 * spread / std::sqrt(double(pairs))) << mean << " " << spread;
+}
+
 TEST_F(OpponentTest, TheDrawnChainIsTheChosenOneAndCollapses) {
     std::mt19937 gen(99);
     int played = 0;

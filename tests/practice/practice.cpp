@@ -160,9 +160,11 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 }  // namespace
 
 int RunStoryPractice(int argc, char** argv);
+int PracticeDuel(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (argc > 1 && !std::strcmp(argv[1], "--story")) return RunStoryPractice(argc, argv);
+    if (argc > 1 && !std::strcmp(argv[1], "--duel")) return PracticeDuel(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,

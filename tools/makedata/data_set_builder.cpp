@@ -32,10 +32,13 @@ std::vector<uint8_t> EncodePicture(const ManifestEntry& entry, std::string* erro
     const std::string ext = Extension(entry.path);
     Flatten how = Flatten::KeyMagenta;
     static const uint8_t kParchmentGround[3] = {238, 222, 184};
+    // The duel's ball is drawn opaque onto the frame's violet under the staff.
+    static const uint8_t kFrameGround[3] = {60, 27, 98};
     const uint8_t* ground = nullptr;
     if (entry.kind == EntryKind::Source && !DrawnWithKey(entry.style)) {
         how = Flatten::OverGround;
         if (entry.style == "scrollcaption" || entry.style == "trophy") ground = kParchmentGround;
+        if (entry.style == "duelorb") ground = kFrameGround;
     }
     if (entry.kind == EntryKind::Colour) how = Flatten::KeepColour;
     if (entry.kind == EntryKind::Alpha) how = Flatten::AlphaAsGrey;

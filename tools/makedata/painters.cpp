@@ -2312,6 +2312,7 @@ const std::map<std::string, Painter>& Painters() {
         {"collect", PaintCollect},
         {"potion", PaintPotion},
         {"orb", PaintOrb},
+        {"duelorb", PaintOrb},
         {"sandglass", PaintSandGlass},
         {"particles", PaintParticle},
         {"buttonpiece", PaintButtonPiece},
