@@ -155,7 +155,9 @@ int DuelSetupScreen::WalkFree(int current, int step) const {
 }
 
 void DuelSetupScreen::RepairRows() {
-    if (unlockedLast <= 4) whiteCounts[5] = blackCounts[5] = rowComponents[5] = 0;
+    // Five components leave no sixth row; a row already off keeps its stored index.
+    if (unlockedLast <= 4 && (whiteCounts[5] != 0 || blackCounts[5] != 0))
+        whiteCounts[5] = blackCounts[5] = rowComponents[5] = 0;
     const int rows = RowsOn();
     auto inRange = [this](int c) { return c >= 0 && c <= unlockedLast; };
     for (int i = 0; i < rows; ++i) {

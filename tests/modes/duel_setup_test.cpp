@@ -14,11 +14,13 @@
 
 #include "gui/dialog.h"
 #include "modes/duel/duel_setup_screen.h"
+#include "platform/audio/sound_bank.h"
 #include "platform/display/display.h"
 #include "platform/display/events.h"
 #include "platform/display/window_proc.h"
 #include "platform/firstrun/art_conversion.h"
 #include "platform/host/random.h"
+#include "platform/host/sound_mixer.h"
 #include "platform/input/mouse_position.h"
 #include "shell/application.h"
 #include "shell/factories.h"
@@ -26,6 +28,7 @@
 #include "shell/profile/settings_file.h"
 #include "tests/shell/save_folder_fixture.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/null_audio.h"
 #include "tests/support/stand_in_subset.h"
 #include "tests/support/temp_dir.h"
@@ -51,6 +54,41 @@ inline std::filesystem::path DuelDataFolder() {
     return StandInSubsetFolder(
         "duel", {"\\frame\\", "\\fonts\\font.png", "\\sounds\\", "\\duel\\", "\\comp\\",
                  "border_dn", "\\navscreen\\but_", "cursor_anim", "duelhelp", "helpframe"});
+}
+
+// CRC-32 (the zip polynomial) of the surface's colours, row by row, red first.
+uint32_t ColourCrc(const Surface* s) {
+    uint32_t table[256];
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    uint32_t crc = 0xffffffffu;
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t p = GetSurfacePixel(s, x, y);
+            for (int shift : {16, 8, 0}) crc = table[(crc ^ (p >> shift)) & 0xff] ^ (crc >> 8);
+        }
+    }
+    return crc ^ 0xffffffffu;
+}
+
+// The surface as test-output/modes/<name>.png; the path written.
+fs::path SaveSurfacePng(const Surface* s, const std::string& name) {
+    const fs::path folder = fs::path(QUILLORA_BINARY_DIR) / "test-output" / "modes";
+    fs::create_directories(folder);
+    FixtureImage shot(s->w, s->h, 3);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t p = GetSurfacePixel(s, x, y);
+            unsigned char* o = shot.At(x, y);
+            o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
+        }
+    }
+    const fs::path file = folder / (name + ".png");
+    WriteFileBytes(file, EncodePng(shot));
+    return file;
 }
 
 }  // namespace
@@ -492,7 +530,7 @@ TEST_F(DuelSetupTest, FramesPresentThePointerBoxAndTheGroupsThatChanged) {
     EXPECT_EQ(Presented()[2].h, 27);
 }
 
-TEST_F(DuelSetupTest, TheBackgroundRampAndShadowFollowTheirFormulas) {
+TEST_F(DuelSetupTest, TheBorderStripsRampAndShadowFollowTheirFormulas) {
     AddProfile();
     Open();
     // x 790 lies right of every frame: only the background tile is under the ramp there.
@@ -518,7 +556,128 @@ TEST_F(DuelSetupTest, TheBackgroundRampAndShadowFollowTheirFormulas) {
         EXPECT_LE(v, high) << y;
         EXPECT_GE(v, low) << y;
     }
+    // The border strip: its left half at the bottom, mirrored into the right half and,
+    // upside down, into the top rows (x 0..12 and 787..799 lie outside every frame).
+    std::unique_ptr<Image> border(Image::Load("data\\cutscenes\\border_dn.bmp"));
+    ASSERT_NE(border->GetSurface(), nullptr);
+    int mismatches = 0;
+    for (int r = 566; r < 600; ++r) {
+        for (int x = 0; x <= 12; ++x) {
+            const uint32_t want = GetSurfacePixel(border->GetSurface(), x, r - 566) & 0xffffff;
+            for (auto [px, py] : {std::pair{x, r}, {799 - x, r}, {x, 599 - r}, {799 - x, 599 - r}})
+                mismatches += (GetSurfacePixel(screen, px, py) & 0xffffff) != want;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
     EXPECT_EQ((6400 + 128 * 0) / 316, 20);
     EXPECT_EQ((6400 + 128 * 531) / 316, 235);
     EXPECT_GT(noise.size(), 6u);
+}
+
+TEST_F(DuelSetupTest, TheWholeLayoutUnderASeedMatchesItsGoldenCrc) {
+    // A profile with every component, the sixth row on and a computer White, so that every
+    // group shows its fuller look.
+    PlayerProfile& p = AddProfile(6, 5);
+    p.duelSettings.whiteIsComputer = 1;
+    p.duelSettings.whiteAiLevel = 1;
+    p.duelSettings.rowComponents[5] = 21;
+    p.duelSettings.whiteCounts[5] = p.duelSettings.blackCounts[5] = 20;
+    p.duelSettings.computerSpeed = 3;
+    SeedRandom(7);
+    Open();
+    Frame();
+    const Surface* screen = GetScreenSurface();
+    const uint32_t crc = ColourCrc(screen);
+    constexpr uint32_t kGolden = 0x102a92a7;
+    if (crc != kGolden) {
+        ADD_FAILURE() << "layout CRC " << std::hex << crc << ", kept as "
+                      << SaveSurfacePng(screen, "duel_setup_layout");
+    }
+}
+
+TEST_F(DuelSetupTest, AVisitThatChangesNothingLeavesTheRecordAsItWas) {
+    // A new profile on stage 1: five components, the sixth row off with its stored index 5.
+    PlayerProfile& p = AddProfile();
+    p.duelSettings.duoCursor = 1;  // wished for on a computer with two mice
+    const DuelSettings before = p.duelSettings;
+    Open();
+    Move(400, 300);
+    Frame();
+    delete app->currentScreen;
+    app->currentScreen = new NextScreen(app.get(), "after");
+    EXPECT_EQ(std::memcmp(&CurrentProfile()->duelSettings, &before, sizeof before), 0);
+}
+
+TEST_F(DuelSetupTest, EveryRefusalPlaysTheErrorSoundAndEveryStepTheTick) {
+    AddProfile(1, 1).duelSettings.whiteMagic = 0;  // five components: nothing is free
+    DuelSetupScreen* s = Open();
+    SoundBank& bank = *app->uiSounds;
+    // Which of tick and error the click at (x, y) starts, after every earlier sound ended.
+    auto soundOf = [&](int x, int y) {
+        audio_->Render(SoundMixer::kSampleRate * 4);
+        Click(x, y);
+        const bool tick = bank.IsPlaying(bank.defaultSounds[kTickSound]);
+        const bool error = bank.IsPlaying(bank.defaultSounds[kErrorSound]);
+        return std::string(tick ? "tick" : "") + (error ? "error" : "");
+    };
+    ASSERT_EQ(soundOf(80, 296), "error");  // white magic at 0
+    s->blackMagic = 600;
+    EXPECT_EQ(soundOf(330, 296), "error");  // black magic at 600
+    EXPECT_EQ(soundOf(250, 296), "tick");
+    s->whiteCounts[1] = 5;
+    EXPECT_EQ(soundOf(80, 354 + 35), "error");  // a count at 5
+    s->blackCounts[3] = 300;
+    EXPECT_EQ(soundOf(330, 354 + 105), "error");  // a count at 300
+    EXPECT_EQ(soundOf(160, 354 + 35), "tick");
+    EXPECT_EQ(soundOf(220, 354), "error");  // the arrows: every component is shown
+    EXPECT_EQ(soundOf(460, 343), "error");  // a sixth row with five components
+    EXPECT_EQ(soundOf(600, 80), "error");   // DuoCursor^ without two mice
+    EXPECT_EQ(s->whiteMagic, 0);
+    EXPECT_EQ(s->blackMagic, 550);
+    EXPECT_EQ(s->whiteCounts[1], 10);
+    EXPECT_EQ(s->blackCounts[3], 300);
+}
+
+TEST_F(DuelSetupTest, TheKnobIsHeldOnlyInsideItsBoxAtEverySpeed) {
+    AddProfile();
+    DuelSetupScreen* s = Open();
+    for (int speed = 0; speed <= 4; ++speed) {
+        s->computerSpeed = speed;
+        const int left = 490 + 42 * speed;  // the box is left < x < left + 25, 400 < y < 425
+        struct Probe {
+            int x, y;
+            bool held;
+        } probes[] = {{left, 412, false},      {left + 1, 412, true},  {left + 24, 412, true},
+                      {left + 25, 412, false}, {left + 12, 400, false}, {left + 12, 401, true},
+                      {left + 12, 424, true},  {left + 12, 425, false}};
+        for (const Probe& p : probes) {
+            Move(p.x, p.y);
+            Press();
+            EXPECT_EQ(s->sliderGrabbed, p.held ? 1 : 0) << speed << " " << p.x << " " << p.y;
+            // Let go where the pointer is: the speed follows only motion.
+            Release();
+            EXPECT_EQ(s->computerSpeed, speed);
+        }
+    }
+}
+
+TEST_F(DuelSetupTest, MissingArtLeavesEmptyEntriesAndUnsignedKnobs) {
+    // The same data without the eye and without the knob picture.
+    TempDir copy;
+    fs::copy(DuelDataFolder(), copy.path(), fs::copy_options::recursive);
+    fs::remove(copy.path() / "data" / "comp" / "eye.bmp");
+    fs::remove(copy.path() / "data" / "duel" / "dot_b.bmp");
+    ScopedWorkingDirectory cwd(copy.path());
+    AddProfile(6, 5);
+    DuelSetupScreen* s = Open();
+    EXPECT_EQ(s->components[0].picture, nullptr);
+    EXPECT_NE(s->components[1].picture, nullptr);
+    EXPECT_NE(s->components[38].picture, nullptr);
+    // Row 0 shows the eye: stepping through it draws nothing there and stays sound.
+    Move(220, 354);
+    Click(220, 354);
+    Move(190, 354);
+    Click(190, 354);
+    Frame();
+    EXPECT_EQ(s->rowComponents[0], 0);
 }
