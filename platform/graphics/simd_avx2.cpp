@@ -22,6 +22,9 @@ struct Avx2 {
         return _mm256_loadu_si256(reinterpret_cast<const Vec*>(p));
     }
     static void Store(uint8_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<Vec*>(p), v); }
+    static void StoreWhere(uint8_t* p, Vec m, Vec v) {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), m, v);
+    }
     static Vec Splat(uint32_t v) { return _mm256_set1_epi32(int(v)); }
     static Vec Splat16(int v) { return _mm256_set1_epi16(short(v)); }
     static Vec Equal32(Vec a, Vec b) { return _mm256_cmpeq_epi32(a, b); }

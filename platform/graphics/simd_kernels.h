@@ -9,7 +9,8 @@
 //   (the same bytes times 256), Pack16 (back to bytes, saturating), Mul16, MulHigh16
 //   (unsigned product >> 16), Add16, Sub16, Shr8 (16-bit lanes), Alpha16 (each pixel's top
 //   16-bit lane copied to its four lanes), AddSat8 (bytes, saturating);
-//   Reorder(from): moves byte from[k] of each pixel to byte k.
+//   Reorder(from): moves byte from[k] of each pixel to byte k; StoreWhere(p, m, v): stores
+//   the pixels of v whose lanes of m are set and leaves the others in memory untouched.
 // Bitwise &, | and ~ act on Vec directly.
 //
 // Each lane does exactly what the plain per-pixel form does. A blend is
@@ -29,7 +30,8 @@ namespace {
 // before: the pixels it shares with the vector before it come out the same, so storing it
 // last is exact and needs no masked store. Blits narrower than a vector go to the plain
 // form. Every op reads a pixel of the destination before it writes it, so a source that
-// is the destination itself, at the same place, gives the same bytes too.
+// is the destination itself, at the same place, gives the same bytes too. An op may store
+// its pixels itself and answer false where each depends on its source pixel alone.
 template <class V, class Op>
 void RunRows(BlitInfo* info, const Op& op) {
     using Vec = typename V::Vec;
@@ -119,15 +121,17 @@ template <class V, bool kKeyed>
 struct MaskedCopyOp {
     using Vec = typename V::Vec;
     Vec keep, extra, key;
-    bool operator()(const uint8_t* s, const uint8_t* d, Vec* out) const {
+    bool operator()(const uint8_t* s, uint8_t* d, Vec* out) const {
         const Vec sv = V::Load(s);
         *out = (sv & keep) | extra;
-        // Keyed surrounds and drawn interiors come in runs: a whole vector of either needs
-        // neither the destination nor the select.
         if (kKeyed) {
+            // A keyed surround needs nothing at all. Elsewhere the drawn pixels are stored
+            // under a mask: each depends on its source pixel alone, so storing them at once
+            // is exact, and a small sprite's edges cost neither a guess nor the destination.
             const Vec skip = V::Equal32(sv, key);
             if (V::AllSet(skip)) return false;
-            if (!V::NoneSet(skip)) *out = V::Select(skip, V::Load(d), *out);
+            V::StoreWhere(d, ~skip, *out);
+            return false;
         }
         return true;
     }

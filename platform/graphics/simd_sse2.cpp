@@ -18,6 +18,7 @@ struct Sse2 {
     static constexpr int kLanes = 4;
     static Vec Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
     static void Store(uint8_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), v); }
+    static void StoreWhere(uint8_t* p, Vec m, Vec v) { Store(p, Select(m, v, Load(p))); }
     static Vec Splat(uint32_t v) { return _mm_set1_epi32(int(v)); }
     static Vec Splat16(int v) { return _mm_set1_epi16(short(v)); }
     static Vec Equal32(Vec a, Vec b) { return _mm_cmpeq_epi32(a, b); }

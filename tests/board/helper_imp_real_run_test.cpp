@@ -27,6 +27,7 @@
 #include "tests/board/helper_imp_fixture.h"
 #include "tests/shell/save_folder_fixture.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/leak_suppressions.h"
 
 namespace {
 
@@ -162,7 +163,5 @@ TEST_F(HelperImpRealRun, RisesWavesAnswersHoversAndQuips) {
 
 }  // namespace
 
-// The window system's libraries keep a few allocations of their own until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\n";
-}
+// The system libraries under SDL keep a few allocations for the life of the process.
+extern "C" const char* __lsan_default_options() { return QUILLORA_LEAK_SUPPRESSIONS; }

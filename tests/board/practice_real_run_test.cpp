@@ -16,6 +16,7 @@
 #include "shell/profile/settings_file.h"
 #include "tests/shell/stand_in_data.h"
 #include "tests/support/game_process.h"
+#include "tests/support/leak_suppressions.h"
 #include "tests/support/temp_dir.h"
 
 // Xlib last: its macros clash with names in the headers above.
@@ -79,9 +80,6 @@ class PracticeRealRun : public ::testing::Test {
         std::ofstream(boardFile) << board;
         out_ = appData_.path() / "stdout.txt";
         err_ = appData_.path() / "stderr.txt";
-        const fs::path suppressions =
-            fs::path(QUILLORA_SOURCE_DIR) / "tests" / "support" / "lsan_suppressions.txt";
-        const std::string lsan = "suppressions=" + suppressions.string();
         player_.pid = fork();
         if (player_.pid == 0) {
             if (chdir(PracticeData().c_str()) != 0) _exit(126);
@@ -89,7 +87,7 @@ class PracticeRealRun : public ::testing::Test {
             setenv("XDG_DATA_HOME", appData_.path().c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+            setenv("LSAN_OPTIONS", QUILLORA_LEAK_SUPPRESSIONS, 1);
             const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);

@@ -22,6 +22,7 @@
 #include "shell/profile/settings_file.h"
 #include "tests/shell/stand_in_data.h"
 #include "tests/support/game_process.h"
+#include "tests/support/leak_suppressions.h"
 #include "tests/support/temp_dir.h"
 
 // Xlib last: its macros clash with names in the headers above.
@@ -101,9 +102,6 @@ class MenuRealRun : public ::testing::Test {
 
     void StartGame() {
         log_ = appData_.path() / "stderr.txt";
-        const fs::path suppressions = appData_.path() / "lsan.supp";
-        std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\n";
-        const std::string lsan = "suppressions=" + suppressions.string();
         player_.pid = fork();
         if (player_.pid == 0) {
             if (chdir(MenuData().c_str()) != 0) _exit(126);
@@ -111,7 +109,7 @@ class MenuRealRun : public ::testing::Test {
             setenv("XDG_DATA_HOME", appData_.path().c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+            setenv("LSAN_OPTIONS", QUILLORA_LEAK_SUPPRESSIONS, 1);
             const int err = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(err, 2);
             execl(game_.c_str(), "quillora", static_cast<char*>(nullptr));

@@ -15,6 +15,7 @@
 #include "platform/host/clock.h"
 #include "platform/host/sdl/sdl_display_host.h"
 #include "platform/host/virtual_key.h"
+#include "tests/support/leak_suppressions.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -444,6 +445,4 @@ TEST_F(RealWindow, LosingFocusGivesTheStateEventAndTheReleases) {
 }  // namespace
 
 // The system libraries under SDL keep a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\n";
-}
+extern "C" const char* __lsan_default_options() { return QUILLORA_LEAK_SUPPRESSIONS; }

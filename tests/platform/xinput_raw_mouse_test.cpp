@@ -26,6 +26,7 @@
 #include "platform/input/player_cursors.h"
 #include "platform/input/raw_mouse.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/leak_suppressions.h"
 #include "tests/support/raw_mouse_reader.h"
 
 // Xlib last: its macros clash with names in the headers above.
@@ -388,7 +389,5 @@ TEST_F(DualMouseDrivenOnRealWindow, TheActiveMouseMovesItsCursorAndClicks) {
 
 }  // namespace
 
-// SDL's desktop-bus and X libraries keep some memory for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\n";
-}
+// The system libraries under SDL keep a few allocations for the life of the process.
+extern "C" const char* __lsan_default_options() { return QUILLORA_LEAK_SUPPRESSIONS; }

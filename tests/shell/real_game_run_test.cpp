@@ -18,6 +18,7 @@
 
 #include "platform/host/progress_window.h"
 #include "tests/shell/stand_in_data.h"
+#include "tests/support/leak_suppressions.h"
 #include "tests/support/temp_dir.h"
 
 // Xlib last: its macros clash with names in the headers above.
@@ -132,10 +133,6 @@ TEST(RealGameRun, ConvertsShowsTheLogoAndTheMenuAndClosesLikeAWindow) {
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
     const std::filesystem::path log = appData.path() / "stderr.txt";
-    // The system libraries under SDL keep a few allocations for the life of the process.
-    const std::filesystem::path suppressions = appData.path() / "lsan.supp";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2\n";
-    const std::string lsan = "suppressions=" + suppressions.string();
     Child player;
     player.pid = fork();
     if (player.pid == 0) {
@@ -144,7 +141,7 @@ TEST(RealGameRun, ConvertsShowsTheLogoAndTheMenuAndClosesLikeAWindow) {
         setenv("XDG_DATA_HOME", appData.path().c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+        setenv("LSAN_OPTIONS", QUILLORA_LEAK_SUPPRESSIONS, 1);
         const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(err, 2);
         execl(game.c_str(), "quillora", static_cast<char*>(nullptr));

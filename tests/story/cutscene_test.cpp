@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "platform/art/bitmap_font.h"
 #include "platform/art/image.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/host/sound_mixer.h"
 #include "platform/data/datastream.h"
 #include "platform/display/display.h"
 #include "platform/graphics/pixel_effects.h"
@@ -181,6 +184,13 @@ TEST_F(CutsceneTest, ExitsByEndSkipAndEscape) {
         SCOPED_TRACE(c.name);
         handOver = HandOver{};
         std::filesystem::remove(NewFile());
+        SoundBank* bank = app->uiSounds;
+        ASSERT_NE(bank, nullptr);
+        const SoundId click = bank->defaultSounds[kClickSound];
+        std::vector<int16_t> drain(44100);
+        for (int k = 0; k < 100 && bank->IsPlaying(click); ++k)
+            GetAudioDevice()->mixer->Render(drain.data(), drain.size());
+        ASSERT_FALSE(bank->IsPlaying(click));
         Start(0);
         SpriteAnimation* arrow = app->cursor;
         Frame(0.1f);
@@ -188,6 +198,7 @@ TEST_F(CutsceneTest, ExitsByEndSkipAndEscape) {
         // A press outside the button does nothing.
         Press(300, 300);
         ASSERT_FALSE(Gone());
+        EXPECT_FALSE(bank->IsPlaying(click));
         if (c.how == 0) {
             while (!Gone()) Frame(0.5f);
         } else if (c.how == 3) {
@@ -197,6 +208,7 @@ TEST_F(CutsceneTest, ExitsByEndSkipAndEscape) {
         }
         EXPECT_TRUE(Gone());
         EXPECT_EQ(handOver.built, 1);
+        EXPECT_EQ(bank->IsPlaying(click), c.how == 1 || c.how == 2) << "a click only on skip";
         EXPECT_FALSE(MusicRunning());
         EXPECT_NE(app->cursor, arrow) << "the cursor pair swapped once";
         EXPECT_TRUE(std::filesystem::exists(NewFile()));
@@ -204,6 +216,62 @@ TEST_F(CutsceneTest, ExitsByEndSkipAndEscape) {
         delete app->currentScreen;
         app->currentScreen = nullptr;
     }
+}
+
+// Each redraw of the band clears every row its text may reach, and the present covers them:
+// no row of an old line survives under the new one.
+TEST_F(CutsceneTest, TheLyricBandClearsAndPresentsEveryRowOfItsText) {
+    Start(0);
+    Surface* s = GetScreenSurface();
+    KaraokeText& band = scene->karaoke;
+    ASSERT_NE(band.plainFont, nullptr);
+    const int bottom = band.BandBottom();
+    EXPECT_EQ(bottom, std::max(524, KaraokeText::kTextTop + band.plainFont->height - 1));
+    Frame(0.1f);
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        Rect marked = MakeRect(0, 480, 800, 60);
+        FillRect(s, &marked, 0x123456);
+        band.hidden = hidden;
+        band.redraw = 1;
+        band.currentLine = 3;
+        band.lines[3]->litCount = 2;
+        host().presented.clear();
+        Frame(1.0f / 60);
+        for (int y = KaraokeText::kTextTop; y <= bottom; ++y)
+            for (int x = KaraokeText::kBandLeft; x < KaraokeText::kBandLeft + KaraokeText::kBandWidth;
+                 ++x)
+                ASSERT_NE(Pixel(s, x, y), 0x123456u) << x << "," << y;
+        EXPECT_EQ(Pixel(s, 100, KaraokeText::kPresentTop), 0x123456u) << "the band's top rows stay";
+        EXPECT_EQ(Pixel(s, 100, bottom + 1), 0x123456u);
+        bool presented = false;
+        for (const HostRect& r : host().presented)
+            presented |= r.x == KaraokeText::kBandLeft && r.y == KaraokeText::kPresentTop &&
+                         r.w == KaraokeText::kBandWidth && r.y + r.h == bottom + 1;
+        EXPECT_TRUE(presented);
+    }
+}
+
+// Without any of its files the scene still runs its course: the actors make no background
+// and present nothing, the band shows no words, the exits work.
+TEST_F(CutsceneTest, WithoutItsArtTheSceneRunsAndDrawsNothing) {
+    TempDir empty;
+    ScopedWorkingDirectory cwd(empty.path());
+    Start(0);
+    EXPECT_EQ(scene->karaoke.plainFont, nullptr);
+    for (int k = 0; k < 60 && !Gone(); ++k) Frame(0.1f);
+    ASSERT_FALSE(Gone());
+    for (const CutsceneScreen::ActorNode& node : scene->actors) {
+        EXPECT_FALSE(node.actor->HasPicture());
+        EXPECT_EQ(node.actor->background, nullptr);
+    }
+    for (const HostRect& r : host().presented)
+        EXPECT_FALSE(r.x == 16 && r.y == 150) << "the first picture's place is never presented";
+    Key(VkEscape);
+    EXPECT_TRUE(Gone());
+    EXPECT_EQ(handOver.built, 1);
+    delete app->currentScreen;
+    app->currentScreen = nullptr;
 }
 
 TEST(CutsceneColourBand, AWideBandEqualsTheNarrowOneRepeated) {

@@ -50,29 +50,7 @@ class JourneyMapRealRun : public RealRunTest {
         RealRunTest::TearDown();
     }
 
-    // Whether the window shows the icon's opaque pixels with their top-left corner at (x, y).
-    bool IconAt(int x, int y) {
-        const Surface* s = icon_->GetSurface();
-        const PixelFormat* f = s->format;
-        const std::vector<uint32_t> shown = Area(x, y, s->w, s->h);
-        if (shown.empty() || !f->aMask) return false;
-        int opaque = 0, matching = 0;
-        for (int j = 0; j < s->h; ++j) {
-            for (int i = 0; i < s->w; ++i) {
-                const uint32_t p = GetSurfacePixel(s, i, j);
-                if ((p & f->aMask) != f->aMask) continue;
-                ++opaque;
-                const int r = int((p & f->rMask) >> f->rShift) << f->rLoss;
-                const int g = int((p & f->gMask) >> f->gShift) << f->gLoss;
-                const int b = int((p & f->bMask) >> f->bShift) << f->bLoss;
-                const uint32_t q = shown[size_t(j * s->w + i)];
-                matching += std::abs(r - int(q >> 16)) <= 8 &&
-                            std::abs(g - int((q >> 8) & 0xff)) <= 8 &&
-                            std::abs(b - int(q & 0xff)) <= 8;
-            }
-        }
-        return opaque > 0 && matching * 10 >= opaque * 9;
-    }
+    bool IconAt(int x, int y) { return ShowsImageAt(icon_->GetSurface(), x, y); }
 
     // Whether the window shows the picture (no alpha) with its top-left corner at (x, y).
     bool PictureAt(const char* path, int x, int y) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "gui/main_menu_screen.h"
+#include "platform/art/image.h"
 #include "platform/display/display.h"
 #include "platform/graphics/surface.h"
 #include "platform/host/virtual_key.h"
@@ -75,6 +78,37 @@ TEST_F(QuickTutorialTest, BuildClearsThePendingFlagAndDarkensTowardTheTop) {
         return sum;
     };
     EXPECT_LT(brightness(0) * 5, brightness(599));
+    // Where the page shows through at the bottom, the back tile is scaled by 237/255 less a
+    // noise of 0 to 11 per channel.
+    std::unique_ptr<Image> back(Image::Load("data\\duel\\setup_back.bmp"));
+    ASSERT_TRUE(back && back->GetSurface());
+    const Surface* tile = back->GetSurface();
+    long noise = 0;
+    int channels = 0;
+    for (int x = 440; x < 650; ++x) {
+        const uint32_t was = Pixel(tile, x % tile->w, 599 % tile->h);
+        const uint32_t now = Pixel(s, x, 599);
+        for (int c = 0; c < 3; ++c) {
+            const int scaled = int((was >> (8 * c)) & 0xff) * 237 / 255;
+            const int shown = int((now >> (8 * c)) & 0xff);
+            if (scaled < 12) continue;
+            ASSERT_LE(shown, scaled) << x;
+            ASSERT_GE(shown, scaled - 11) << x;
+            noise += scaled - shown;
+            ++channels;
+        }
+    }
+    ASSERT_GT(channels, 100);
+    EXPECT_NEAR(double(noise) / channels, 5.5, 1.5);
+    // The captions are in the tint (0,220,200) on a black outline.
+    int tinted = 0;
+    for (int y = 243; y < 280; ++y)
+        for (int x = 39; x < 330; ++x) {
+            const uint32_t p = Pixel(s, x, y);
+            tinted += (p >> 16) == 0 && std::abs(int(p >> 8 & 0xff) - 220) <= 2 &&
+                      std::abs(int(p & 0xff) - 200) <= 2;
+        }
+    EXPECT_GT(tinted, 50);
     EXPECT_EQ(page->board2.cells[8][4].colour, 2);
     EXPECT_EQ(page->board1.cells[8][4].colour, 4);
     for (int k = 0; k < 8; ++k) Frame(0.05f);
@@ -251,6 +285,24 @@ TEST_F(QuickTutorialTest, TheBoxTogglesTutorialsAndEscapeStarts) {
     Key(VkEscape);
     EXPECT_TRUE(Gone());
     EXPECT_EQ(handOver.built, 1);
+}
+
+// Without its art the page still builds, animates every panel and starts the level.
+TEST_F(StoryScreenTest, QuickTutorialWithoutItsArtStillRunsAndStarts) {
+    TempDir empty;
+    ScopedWorkingDirectory cwd(empty.path());
+    levelRequest = {};
+    auto* page = new QuickTutorialScreen(app.get());
+    app->currentScreen = page;
+    for (int k = 0; k < 400; ++k) Frame(1.0f / 30);
+    Press(460, 570);
+    EXPECT_EQ(CurrentProfile()->tutorialsOff, 1);
+    Release(460, 570);
+    Key(VkEscape);
+    EXPECT_NE(app->currentScreen, page);
+    EXPECT_EQ(handOver.built, 1);
+    delete app->currentScreen;
+    app->currentScreen = nullptr;
 }
 
 }  // namespace

@@ -15,20 +15,17 @@
 
 #include "platform/art/bitmap_font.h"
 #include "platform/data/datastream.h"
+#include "platform/graphics/pixel_format.h"
 #include "platform/graphics/surface.h"
 #include "shell/profile/player_profile.h"
 #include "shell/profile/settings_file.h"
 #include "tests/support/game_process.h"
+#include "tests/support/leak_suppressions.h"
 #include "tests/support/temp_dir.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-// The suppressions the game runs with: leaks inside system libraries are not the game's.
-inline std::string LeakSuppressions() {
-    return "suppressions=" + std::string(QUILLORA_SOURCE_DIR) + "/tests/support/lsan.supp";
-}
 
 // The game's own font, read from a data folder.
 inline std::unique_ptr<BitmapFont> LoadGameFont(const std::filesystem::path& data) {
@@ -58,7 +55,6 @@ class RealRunTest : public ::testing::Test {
     // Runs the game in data and waits for the main menu.
     void StartGame(const std::filesystem::path& data) {
         log_ = appData_.path() / "stderr.txt";
-        const std::string lsan = LeakSuppressions();
         player_.pid = fork();
         if (player_.pid == 0) {
             if (chdir(data.c_str()) != 0) _exit(126);
@@ -66,7 +62,7 @@ class RealRunTest : public ::testing::Test {
             setenv("XDG_DATA_HOME", appData_.path().c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+            setenv("LSAN_OPTIONS", QUILLORA_LEAK_SUPPRESSIONS, 1);
             const int err = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(err, 2);
             execl(game_.c_str(), "quillora", static_cast<char*>(nullptr));
@@ -198,6 +194,30 @@ class RealRunTest : public ::testing::Test {
             }
         FreeSurface(s);
         return !shown.empty() && ink > 0 && differing * 50 <= ink;
+    }
+    // Whether the window shows the picture with its top-left corner at (x, y): nine in ten of
+    // its pixels (its opaque ones, where it has an alpha channel) within 8 of each channel.
+    bool ShowsImageAt(const Surface* s, int x, int y) {
+        if (!s || !s->pixels) return false;
+        const PixelFormat* f = s->format;
+        const std::vector<uint32_t> shown = Area(x, y, s->w, s->h);
+        if (shown.empty()) return false;
+        int counted = 0, matching = 0;
+        for (int j = 0; j < s->h; ++j) {
+            for (int i = 0; i < s->w; ++i) {
+                const uint32_t p = GetSurfacePixel(s, i, j);
+                if (f->aMask && (p & f->aMask) != f->aMask) continue;
+                ++counted;
+                const int r = int((p & f->rMask) >> f->rShift) << f->rLoss;
+                const int g = int((p & f->gMask) >> f->gShift) << f->gLoss;
+                const int b = int((p & f->bMask) >> f->bShift) << f->bLoss;
+                const uint32_t q = shown[size_t(j * s->w + i)];
+                matching += std::abs(r - int(q >> 16)) <= 8 &&
+                            std::abs(g - int((q >> 8) & 0xff)) <= 8 &&
+                            std::abs(b - int(q & 0xff)) <= 8;
+            }
+        }
+        return counted > 0 && matching * 10 >= counted * 9;
     }
     std::pair<int, int> Pointer() {
         Window root, child;

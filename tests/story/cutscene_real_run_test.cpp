@@ -1,0 +1,192 @@
+// A new profile's first steps in the built game on a real X server (asked for by
+// QUILLORA_TEST_DISPLAY): the intro song, the skip button, the journey map's welcome, the
+// quick tutorial turned off by its box, and a second start that goes straight to the level.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/art/image.h"
+#include "platform/data/datastream.h"
+#include "platform/graphics/surface.h"
+#include "platform/imaging/image_decoder.h"
+#include "tests/shell/stand_in_data.h"
+#include "tests/support/image_fixtures.h"
+#include "tests/support/real_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& FreshData() {
+    struct Folder {
+        Folder() {
+            ScopedWorkingDirectory cwd(dir.path());
+            BuildStandInData(dir.path(), {});
+        }
+        TempDir dir;
+    };
+    static Folder folder;
+    return folder.dir.path();
+}
+
+// The band the lyrics stand in.
+constexpr int kBandX = 19, kBandY = 491, kBandW = 761, kBandH = 34;
+
+bool Near(uint32_t p, int r, int g, int b, int within) {
+    return std::abs(int(p >> 16) - r) <= within && std::abs(int((p >> 8) & 0xff) - g) <= within &&
+           std::abs(int(p & 0xff) - b) <= within;
+}
+
+class CutsceneRealRun : public RealRunTest {
+  protected:
+    void SetUp() override {
+        StartServer(std::getenv("QUILLORA_TEST_DISPLAY"));
+        if (IsSkipped() || HasFatalFailure()) return;
+        ScopedWorkingDirectory cwd(FreshData());
+        borderTop_ = Decode("data\\cutscenes\\border_up.bmp");
+        borderBottom_ = Decode("data\\cutscenes\\border_dn.bmp");
+        dot_ = Decode("data//navscreen//dot.png");
+        icon_.reset(Image::LoadWithAlpha("data\\navscreen\\map_icon.bmp",
+                                         "data\\navscreen\\map_icon_a.bmp"));
+        ASSERT_NE(icon_, nullptr);
+        for (const Surface* s : {borderTop_, borderBottom_, dot_, icon_->GetSurface()})
+            ASSERT_NE(s, nullptr);
+    }
+    void TearDown() override {
+        for (Surface* s : {borderTop_, borderBottom_, dot_}) FreeSurface(s);
+        icon_.reset();
+        RealRunTest::TearDown();
+    }
+    // Pictures in the file's own format: without a window there is no display format.
+    static Surface* Decode(const char* path) {
+        DataStream stream = OpenDataStream(path, true);
+        return LoadImageFromStream(&stream, true);
+    }
+
+    // The border pictures fill rows 0-66 and 531-597 (the notes and the pointer may stand
+    // over a corner of them).
+    bool ShowsBorders() {
+        return ShowsImageAt(borderTop_, 0, 0) && ShowsImageAt(borderBottom_, 0, 531);
+    }
+    // The journey map with the profile's icon over the first dot (124,288), the next dot
+    // not reached yet.
+    bool ShowsMapAtTheStart() {
+        return ShowsImageAt(icon_->GetSurface(), 114, 258) && ShowsImageAt(dot_, 147, 311);
+    }
+    // Pixels of the w x h area at (x, y) that pass the test.
+    template <class F>
+    int CountWhere(int x, int y, int w, int h, F test) {
+        int n = 0;
+        for (uint32_t p : Area(x, y, w, h)) n += test(p);
+        return n;
+    }
+    // The words sung so far are lit orange (255,102,51); the font's blend takes a step off a
+    // full channel.
+    int LitInk() {
+        return CountWhere(kBandX, kBandY, kBandW, kBandH,
+                          [](uint32_t p) { return Near(p, 255, 102, 51, 2); });
+    }
+    // The quick tutorial's captions are drawn in its tint (0,220,200).
+    int TutorialInk() {
+        return CountWhere(30, 240, 340, 40, [](uint32_t p) { return Near(p, 0, 220, 200, 2); });
+    }
+    // The first profile's dialog stands with its title over the dimmed menu.
+    bool ShowsProfileDialog() {
+        return CountWhere(330, 158, 140, 14, [](uint32_t p) { return Near(p, 255, 255, 255, 15); }) >
+               30;
+    }
+
+    void Shot(const std::string& name) {
+        const std::vector<uint32_t> all = Area(0, 0, 800, 600);
+        if (all.empty()) return;
+        FixtureImage shot(800, 600, 3);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const uint32_t p = all[size_t(y * 800 + x)];
+                unsigned char* o = shot.At(x, y);
+                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
+            }
+        const fs::path folder = fs::path(QUILLORA_BINARY_DIR) / "test-output" / "story";
+        fs::create_directories(folder);
+        WriteFileBytes(folder / ("real_run_" + name + ".png"), EncodePng(shot));
+    }
+
+    Surface* borderTop_ = nullptr;
+    Surface* borderBottom_ = nullptr;
+    Surface* dot_ = nullptr;
+    std::unique_ptr<Image> icon_;
+};
+
+TEST_F(CutsceneRealRun, IntroSkipWelcomeTutorialOffAndStraightToTheLevel) {
+    StartGame(FreshData());
+    // The menu asks for the first profile; tutorials stay ticked.
+    ASSERT_TRUE(WaitFor(20, [&] { return ShowsProfileDialog(); })) << "the profile dialog";
+    Pause(0.5);
+    Type("Ada");
+    Keys("Return");
+    ASSERT_TRUE(WaitFor(10, [&] { return SavedProfiles().size() == 1; }));
+    EXPECT_EQ(SavedProfiles()[0].tutorialsOff, 0);
+    EXPECT_EQ(SavedProfiles()[0].lastCutscene, -1);
+    Pause(1.5);
+
+    ClickAt(171, 207);  // Play: the intro song
+    EXPECT_TRUE(WaitFor(10, [&] { return ShowsBorders(); })) << "the cut-scene's borders";
+    Shot("1_cutscene");
+    EXPECT_EQ(Pointer(), (std::pair<int, int>{528, 549}));
+    EXPECT_EQ(LitInk(), 0) << "nothing sung yet";
+    EXPECT_TRUE(WaitFor(15, [&] { return LitInk() > 20; })) << "\"Now\" lights in the band";
+    Shot("2_now");
+
+    ClickAt(700, 566);  // skip
+    EXPECT_TRUE(WaitFor(10, [&] {
+        const std::vector<PlayerProfile> saved = SavedProfiles();
+        return saved.size() == 1 && saved[0].lastCutscene == 0 &&
+               saved[0].notices[NoticeWelcomeTour] == 1;
+    })) << "the song is recorded and the welcome tour shown";
+    Pause(1.0);
+    Shot("3_welcome");
+    ClickAt(588, 448);  // the tour's OK
+    EXPECT_TRUE(WaitFor(10, [&] { return ShowsMapAtTheStart(); })) << "the journey map";
+    Shot("4_map");
+
+    ClickAt(403, 552);  // the map's Play: the quick tutorial first
+    EXPECT_TRUE(WaitFor(10, [&] { return TutorialInk() > 50; })) << "the quick tutorial";
+    Pause(1.0);
+    Shot("5_tutorial");
+    ClickAt(460, 568);  // "don't show this"
+    ClickAt(728, 571);  // OK
+    // The level's screen, whichever it is: neither the tutorial nor the map, and the box's
+    // choice written when the tutorial left.
+    EXPECT_TRUE(WaitFor(10, [&] {
+        const std::vector<PlayerProfile> saved = SavedProfiles();
+        return saved.size() == 1 && saved[0].tutorialsOff == 1;
+    })) << "tutorials off";
+    EXPECT_TRUE(WaitFor(10, [&] { return TutorialInk() == 0 && !ShowsMapAtTheStart(); }));
+    Pause(1.0);
+    Shot("6_level");
+    EXPECT_EQ(TutorialInk(), 0);
+    CloseWindow();
+    ExpectCleanEnd();
+
+    // A second start: Play goes to the map, the map's Play straight to the level.
+    StartGame(FreshData());
+    ClickAt(171, 207);
+    EXPECT_TRUE(WaitFor(10, [&] { return ShowsMapAtTheStart(); })) << "the journey map";
+    EXPECT_FALSE(ShowsBorders());
+    ClickAt(403, 552);
+    int tutorialSeen = 0;
+    EXPECT_TRUE(WaitFor(10, [&] {
+        tutorialSeen = std::max(tutorialSeen, TutorialInk());
+        return !ShowsMapAtTheStart();
+    })) << "the map leaves";
+    WaitFor(3, [&] {
+        tutorialSeen = std::max(tutorialSeen, TutorialInk());
+        return false;
+    });
+    EXPECT_EQ(tutorialSeen, 0) << "no quick tutorial";
+    Shot("7_level_again");
+    CloseWindow();
+    ExpectCleanEnd();
+}
+
+}  // namespace
