@@ -111,6 +111,8 @@ int MainMenuScreen::ClickedItem(int x, int y) {
 
 MainMenuScreen::MainMenuScreen(Application* application) : Screen(application) {
     if (app->font) highlightFont.reset(app->font->CreateTinted(0, 255, 0));
+    // Made once: the greeting is drawn again on every frame nothing is hovered.
+    if (app->font) greetingFont.reset(app->font->CreateTinted(244, 206, 131));
     quickTutorialPending = 1;
 
     Surface* screen = GetScreenSurface();
@@ -160,6 +162,7 @@ MainMenuScreen::~MainMenuScreen() {
     for (FadingOverlay& overlay : items) overlay.Free();
     helperHead.Free();
     highlightFont.reset();
+    greetingFont.reset();
     if (app->uiSounds) app->uiSounds->Release(hoverSound);
     nameImage.reset();
     helperHeadImage.reset();
@@ -184,12 +187,7 @@ void MainMenuScreen::DrawGreeting() {
     const int prefixW = TextWidth(font, kGreetingPrefix);
     const int x = 400 - w / 2;
     DrawText(font, kGreetingPrefix, screen, x, kGreetingY);
-    if (font) {
-        if (BitmapFont* gold = font->CreateTinted(244, 206, 131)) {
-            gold->DrawText(name.c_str(), screen, x + prefixW, kGreetingY);
-            gold->Free();
-        }
-    }
+    if (greetingFont) greetingFont->DrawText(name.c_str(), screen, x + prefixW, kGreetingY);
 
     nameX = x + prefixW;
     nameW = TextWidth(font, name.c_str());

@@ -65,6 +65,7 @@ class MainMenuScreen : public Screen {
     int32_t nameW = 0;
     int32_t nameH = 0;
     std::unique_ptr<BitmapFont> highlightFont;  // null when it could not be made
+    std::unique_ptr<BitmapFont> greetingFont;   // gold, for the name; null likewise
     uint8_t restoreCursorOnClose = 0;           // swap the cursors back once the dialog is gone
     SoundId hoverSound = 0;
     int32_t lastSoundItem = kNoItem;

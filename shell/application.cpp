@@ -235,7 +235,14 @@ bool Application::HandleInput(const InputEvent& event) {
 }
 
 bool Application::RouteToModalDialog(Screen* screen, const InputEvent& event) {
-    if (!screen || !screen->modalDialog || screen->modalDialog->IsDead()) return false;
+    if (!screen || !screen->modalDialog) return false;
+    // A dialog dies on the render that shows its last fade step and is deleted by the next
+    // update; input in between goes to the screen, which may open a new dialog in its place.
+    // The dead one goes first, so that nothing overwrites it.
+    if (screen->modalDialog->IsDead()) {
+        screen->UpdateModalDialog(0);
+        return false;
+    }
     if (!screen->modalDialog->HandleInput(event)) screen->modalDialog->StartFade(0.5f, false);
     return true;
 }

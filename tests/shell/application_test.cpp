@@ -268,6 +268,9 @@ TEST_F(ApplicationTest, ALiveModalDialogTakesTheInputAndFadesOutWhenItRefuses) {
     dialog->dead = true;
     app->HandleInput(Motion(20, 20));
     EXPECT_EQ(screen->seenMouseX.size(), 1u) << "a dead dialog takes nothing";
+    EXPECT_EQ(screen->modalDialog, nullptr)
+        << "and is deleted before the screen, which may open another, sees the input";
+    EXPECT_EQ(standIn.dialogLog.back(), "question deleted");
 }
 
 TEST_F(ApplicationTest, ASwitchDeletesTheOldScreenOnceAndSaves) {

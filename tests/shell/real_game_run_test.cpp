@@ -200,4 +200,45 @@ TEST(RealGameRun, ConvertsShowsTheLogoAndTheMenuAndClosesLikeAWindow) {
     EXPECT_EQ(std::filesystem::file_size(settings), 19u);
 }
 
+// The X server going away mid-game (shut down under it) ends the game at once with a line,
+// rather than leaving it spinning on the dead connection.
+TEST(RealGameRun, LosingTheXServerEndsTheGameAtOnce) {
+    const char* wanted = std::getenv("QUILLORA_TEST_DISPLAY");
+    if (!wanted || !*wanted) GTEST_SKIP() << "QUILLORA_TEST_DISPLAY names no X server";
+    const std::string game = std::string(QUILLORA_BINARY_DIR) + "/quillora";
+    ASSERT_TRUE(std::filesystem::exists(game)) << game;
+    const std::filesystem::path data = StartUpData();
+    TempDir appData;
+
+    Child server;
+    const std::string display = StartXvfb(&server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    Display* x = nullptr;
+    ASSERT_TRUE(WaitFor(10, [&] { return (x = XOpenDisplay(display.c_str())) != nullptr; }));
+    const std::filesystem::path log = appData.path() / "stderr.txt";
+    Child player;
+    player.pid = fork();
+    if (player.pid == 0) {
+        if (chdir(data.c_str()) != 0) _exit(126);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("XDG_DATA_HOME", appData.path().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        execl(game.c_str(), "quillora", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(player.pid, 0);
+    EXPECT_TRUE(WaitFor(60, [&] { return FindWindow(x, DefaultRootWindow(x), "Quillora") != 0; }));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    XCloseDisplay(x);
+    server.Kill();
+    EXPECT_EQ(player.WaitExit(20), 1) << "the game ends on its own";
+    std::stringstream errors;
+    errors << std::ifstream(log).rdbuf();
+    EXPECT_NE(errors.str().find("the connection to the X server was lost"), std::string::npos)
+        << errors.str();
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -14,6 +16,25 @@
 
 namespace {
 SdlDisplayHost* liveHost = nullptr;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The X server went away (shut down, or the connection broke). Xlib's own handler would call
+// exit, whose static destructors then close the hosts on the dead connection and wait for
+// replies that never come, spinning for ever. Nothing can be shown through it any more and
+// the settings are already on disk (every save is whole), so the game ends at once.
+int EndOnLostXServer(Display*) {
+    static const char kLine[] = "quillora: the connection to the X server was lost\n";
+    (void)!write(2, kLine, sizeof kLine - 1);
+    _exit(1);
+}
+#endif
+
+void EndOnLostWindowSystem() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && SDL_strcmp(driver, "x11") == 0) XSetIOErrorHandler(&EndOnLostXServer);
+#endif
+}
 
 HostRect FromSdl(const SDL_Rect& r) {
     return HostRect{r.x, r.y, r.w, r.h};
@@ -68,6 +89,7 @@ bool SdlDisplayHost::CreateWindow(const char* title) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();  // no character messages: keys come as virtual-key codes only
     SDL_DisableScreenSaver();
+    EndOnLostWindowSystem();
     liveHost = this;
     return true;
 }

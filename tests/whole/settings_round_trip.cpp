@@ -1,0 +1,96 @@
+#include "tests/whole/settings_round_trip.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
+#include "shell/profile/profile_store.h"
+#include "shell/profile/settings_file.h"
+
+namespace {
+
+struct Store {
+    uint8_t fullscreen;
+    int32_t music, sound;
+    uint8_t chainHighlight, helperMuted;
+    int32_t current;
+    std::vector<PlayerProfile> records;
+};
+
+Store Snapshot() {
+    Store s{fullscreenSetting, musicVolumeSetting,   soundVolumeSetting, chainHighlightSetting,
+            helperMutedSetting, currentProfile, {}};
+    for (int i = 0; i < profileCount; ++i) s.records.push_back(profiles[i]);
+    return s;
+}
+
+std::string Differences(const Store& memory, const Store& file) {
+    std::string out;
+    auto note = [&out](const std::string& what, long long m, long long f) {
+        if (m != f) out += what + " " + std::to_string(m) + " in memory, " + std::to_string(f) + " loaded; ";
+    };
+    note("full screen", memory.fullscreen, file.fullscreen);
+    note("music volume", memory.music, file.music);
+    note("sound volume", memory.sound, file.sound);
+    note("chain highlight", memory.chainHighlight, file.chainHighlight);
+    note("helper muted", memory.helperMuted, file.helperMuted);
+    note("current profile", memory.current, file.current);
+    note("profile count", long(memory.records.size()), long(file.records.size()));
+    for (size_t i = 0; i < memory.records.size() && i < file.records.size(); ++i) {
+        const auto* m = reinterpret_cast<const unsigned char*>(&memory.records[i]);
+        const auto* f = reinterpret_cast<const unsigned char*>(&file.records[i]);
+        for (size_t b = 0; b < sizeof(PlayerProfile); ++b) {
+            if (m[b] != f[b]) {
+                out += "profile " + std::to_string(i) + " differs at byte " + std::to_string(b) +
+                       " (" + std::to_string(m[b]) + " in memory, " + std::to_string(f[b]) +
+                       " loaded); ";
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::filesystem::path SettingsRoundTrip::File() const {
+    return GetSaveFolder() / kSettingsFileName;
+}
+
+bool SettingsRoundTrip::Changed() {
+    struct stat info {};
+    if (::stat(File().c_str(), &info) != 0) return false;
+    const long long modified = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+    const bool changed =
+        info.st_ino != inode_ || modified != modified_ || info.st_size != size_;
+    inode_ = info.st_ino;
+    modified_ = modified;
+    size_ = info.st_size;
+    return changed;
+}
+
+std::string SettingsRoundTrip::CheckAfterSave() {
+    if (!Changed()) return "";
+    ++savesSeen;
+    const Store memory = Snapshot();
+    PlayerProfile* const held = profiles;
+    const int32_t heldCount = profileCount;
+    // The loader frees the store it finds: it is handed an empty one instead.
+    profiles = nullptr;
+    profileCount = 0;
+    LoadSettingsAndProfiles();
+    const Store loaded = Snapshot();
+    FreeProfiles();
+    profiles = held;
+    profileCount = heldCount;
+    currentProfile = memory.current;
+    fullscreenSetting = memory.fullscreen;
+    musicVolumeSetting = memory.music;
+    soundVolumeSetting = memory.sound;
+    chainHighlightSetting = memory.chainHighlight;
+    helperMutedSetting = memory.helperMuted;
+    // The loader writes back what it took; that is not a save of the game's.
+    Changed();
+    return Differences(memory, loaded);
+}
