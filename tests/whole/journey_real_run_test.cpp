@@ -47,7 +47,8 @@ const Looks kCutscene = {{640, 566, 0x331754}};
 const Looks kMapWelcome = {{20, 43, 0x5b5e5e}, {342, 273, 0x301550}, {572, 480, 0x301550}};
 const Looks kMap = {{181, 43, 0xe2cab0}, {43, 273, 0xe8d2ab}, {779, 434, 0xecd7a8}};
 const Looks kQuickTutorial = {{43, 43, 0x501527}, {779, 273, 0x501527}, {365, 572, 0x155035}};
-const Looks kHelperQuestion = {{411, 66, 0x200e38}, {250, 319, 0x1d0b33}, {89, 549, 0xfff5dc}};
+const Looks kHelperQuestion = {{120, 577, 0x351857}, {220, 577, 0x351857}, {89, 526, 0xfff5dc},
+                               {43, 135, 0xf7e9c6}};
 const Looks kLevelEnd = {{388, 66, 0x200e38}, {756, 319, 0x3d1c63}, {503, 572, 0x1b0b30}};
 const Looks kReward = {{273, 204, 0x1e0c34}, {388, 250, 0x1e0c34}, {204, 526, 0xfff5dc}};
 const Looks kMuteQuestion = {{20, 43, 0x5b5e5e}, {664, 135, 0x5b5f5e}, {779, 434, 0x5e635d}};
@@ -152,7 +153,13 @@ class JourneyRealRun : public RealRunTest {
         Pause(0.3);
     }
 
+    // Whether the look shows and still shows a moment later (not a frame of a fade).
     bool Shows(Looks looks) {
+        if (!ShowsNow(looks)) return false;
+        Pause(0.25);
+        return ShowsNow(looks);
+    }
+    bool ShowsNow(Looks looks) {
         for (const Look& l : looks) {
             const uint32_t p = Pixel(l.x, l.y);
             if (p == 0xffffffffu) return false;
