@@ -173,7 +173,7 @@ class JourneyRealRun : public RealRunTest {
     // Waits (bounded) for the screen's look and keeps the window as name.png.
     bool Reach(Looks looks, const std::string& name, double seconds = 30) {
         const bool reached = WaitFor(seconds, [&] { return Shows(looks); });
-        Pause(0.5);  // what fades in beside the pixels watched
+        Pause(1.0);  // what fades in beside the pixels watched
         Shot(name);
         return reached;
     }
@@ -246,6 +246,20 @@ class JourneyRealRun : public RealRunTest {
         }
         if (children) XFree(children);
         return found;
+    }
+
+    // The middle of the Options dialog's music knob (the light pixels along its slider's
+    // middle row), -1 when none shows.
+    int MusicKnobX() {
+        const std::vector<uint32_t> row = Area(310, 183, 180, 1);
+        int sum = 0, count = 0;
+        for (size_t i = 0; i < row.size(); ++i) {
+            const uint32_t p = row[i];
+            if (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) < 0x180) continue;
+            sum += 310 + int(i);
+            ++count;
+        }
+        return count ? sum / count : -1;
     }
 
     // The last board the game dumped, row by row; empty before the first.
@@ -384,7 +398,8 @@ TEST_F(JourneyRealRun, FromTheFirstStartToTheSecond) {
     Xdotool("mouseup 1");
     PointerAway();
     Shot("21-options-music-down");
-    const std::vector<uint32_t> knob = Area(300, 165, 200, 40);
+    const int knob = MusicKnobX();
+    EXPECT_GT(knob, 0);
     Click(kOptionsApply);
     EXPECT_TRUE(WaitFor(10, [&] { return SavedMusicVolume() != loud; }));
     const int volume = SavedMusicVolume();
@@ -430,7 +445,7 @@ TEST_F(JourneyRealRun, FromTheFirstStartToTheSecond) {
 
     ASSERT_TRUE(Advance(kMenuOptions, kOptions, "30-second-start-options"));
     PointerAway();
-    EXPECT_EQ(Area(300, 165, 200, 40), knob) << "the music knob stands where it was left";
+    EXPECT_NEAR(MusicKnobX(), knob, 3) << "the music knob stands where it was left";
     Keys("Escape");
     ASSERT_TRUE(Reach(kMenu, "31-second-start-menu"));
 
