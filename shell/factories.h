@@ -60,5 +60,6 @@ Screen* MakeStoryLevelScreen(Application* app, int level, int stage, int difficu
 Screen* MakeDuelSetupScreen(Application* app);
 // A duel as the play screens start it (the Guardian duel after a lost level).
 Screen* MakeDuelScreen(Application* app, const DuelScreenSetup& setup);
-// bonusNumber 1..6 (the stage)
+// bonusNumber 1..6 (the stage; 7 is a maze no stage leads to). Null without a current
+// profile or for any other number.
 Screen* MakeBonusMazeScreen(Application* app, int bonusNumber);

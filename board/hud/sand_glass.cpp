@@ -189,8 +189,9 @@ void SandGlass::DrawOverlay() {
         SetSurfaceAlpha(empty, true, static_cast<uint8_t>(level * 255));
         BlitAt(empty, GetScreenSurface(), kX, kY);
     } else if (state == GlassFilling) {
+        // Every row the fill has swapped so far, down to the column's foot.
         const int top = static_cast<int>(kBottomRow - level * kColumnRows);
-        owner->AddDirtyRect(kX, top, kW, static_cast<int>(level * kColumnRows));
+        owner->AddDirtyRect(kX, top, kW, kBottomRow - top);
     } else if (state == GlassDraining) {
         const float y = level * kColumnRows + kTopRow;
         const int row = static_cast<int>(y);

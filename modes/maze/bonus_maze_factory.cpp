@@ -1,8 +1,9 @@
-#include <string>
-
+#include "modes/maze/bonus_maze_screen.h"
 #include "shell/factories.h"
-#include "shell/placeholder_screen.h"
+#include "shell/profile/profile_store.h"
 
 Screen* MakeBonusMazeScreen(Application* app, int bonusNumber) {
-    return new PlaceholderScreen(app, "Bonus maze " + std::to_string(bonusNumber));
+    // Only the seven mazes exist, and a round is always played for a profile.
+    if (bonusNumber < 1 || bonusNumber > 7 || !CurrentProfile()) return nullptr;
+    return new BonusMazeScreen(app, bonusNumber);
 }

@@ -1,5 +1,6 @@
 #include "platform/graphics/pixel_effects.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -204,14 +205,34 @@ void BlitAdditiveDouble(Surface* target, Surface* image, int x, int y) {
 void BlitAdditivePartial(Surface* target, Surface* image, int x, int y, int start, int count) {
     if (!Is32(target) || !Is32(image) || count <= 0) return;
     const int64_t total = int64_t(image->w) * image->h;
-    for (int64_t k = 0; k < count && k < total; ++k) {
-        const int64_t source = int64_t(start) + k;
-        if (source < 0) continue;
+    const int64_t w = image->w;
+    const int64_t end = std::min<int64_t>(count, total);
+    int64_t k = 0;
+    // A run of whole rows (a frame of a strip) is a plain additive blit of those rows.
+    if (start >= 0 && start % w == 0 && start < total) {
+        const int64_t rows = std::min<int64_t>(end, total - start) / w;
+        if (rows > 0) {
+            Surface view = *image;  // a window on the rows, sharing the pixels
+            view.pixels = image->pixels + size_t(start / w) * image->pitch;
+            view.h = int32_t(rows);
+            view.blitMap = nullptr;
+            AddColumns(target, &view, x, y, 0, image->w);
+            k = rows * w;
+        }
+    }
+    // Pixel k of the run lies at (x + k mod w, y + k / w) and comes from source index
+    // start + k; both positions are stepped along instead of divided out for every pixel.
+    if (start < 0) k = std::min<int64_t>(-int64_t(start), end);
+    int64_t tx = x + k % w, ty = y + k / w;
+    int64_t source = int64_t(start) + k;
+    int64_t sx = source % w, sy = source / w;
+    for (; k < end; ++k) {
         if (source >= total) break;
-        const int64_t tx = x + k % image->w, ty = y + k / image->w;
-        if (tx < 0 || ty < 0 || tx >= target->w || ty >= target->h) continue;
-        AddPixel(At(target, int(tx), int(ty)),
-                 At(image, int(source % image->w), int(source / image->w)));
+        if (tx >= 0 && ty >= 0 && tx < target->w && ty < target->h)
+            AddPixel(At(target, int(tx), int(ty)), At(image, int(sx), int(sy)));
+        ++source;
+        if (++sx == w) sx = 0, ++sy;
+        if (++tx == x + w) tx = x, ++ty;
     }
 }
 

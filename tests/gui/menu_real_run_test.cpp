@@ -259,10 +259,16 @@ TEST_F(MenuRealRun, FirstProfileSecondProfileOptionsAndCredits) {
     const std::vector<uint32_t> clear = Band(187 + 55, kTipY);
     const std::vector<uint32_t> clearLong = Band(187 + 146, kTipY);
 
-    Keys("Return");
-    EXPECT_TRUE(WaitFor(2.5, [&] {
-        return ShowsText(clear, 187 + 55, kTipY, "Too few characters in your name.");
-    }));
+    // The first-profile dialog may still be fading in on a loaded machine; Enter on the
+    // empty name is refused every time, so it is pressed until the refusal shows.
+    bool refused = false;
+    for (int attempt = 0; attempt < 8 && !refused; ++attempt) {
+        Keys("Return");
+        refused = WaitFor(2.5, [&] {
+            return ShowsText(clear, 187 + 55, kTipY, "Too few characters in your name.");
+        });
+    }
+    EXPECT_TRUE(refused);
     EXPECT_EQ(Settings().count, 0);
     Keys("Escape");
     EXPECT_TRUE(WaitFor(2.5, [&] {

@@ -126,7 +126,7 @@ class DuelRealRun : public ::testing::Test {
         out_ = appData_.path() / "stdout.txt";
         err_ = appData_.path() / "stderr.txt";
         const fs::path suppressions =
-            fs::path(QUILLORA_SOURCE_DIR) / "tests" / "support" / "lsan_suppressions.txt";
+            fs::path(QUILLORA_SOURCE_DIR) / "tests" / "support" / "lsan.supp";
         const std::string lsan = "suppressions=" + suppressions.string();
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>("practice"));

@@ -12,12 +12,12 @@
 
 #include "gui/dialog.h"
 #include "gui/widgets/widget.h"
-#include "platform/art/image.h"
-#include "platform/graphics/pixel_format.h"
 #include "modes/duel/duel_setup_screen.h"
+#include "platform/art/image.h"
 #include "platform/display/display.h"
 #include "platform/display/events.h"
 #include "platform/display/window_proc.h"
+#include "platform/graphics/pixel_format.h"
 #include "platform/host/app_data_folder.h"
 #include "platform/host/clock.h"
 #include "platform/host/random.h"
@@ -66,8 +66,8 @@ struct HeadlessShot {
     uint32_t At(int x, int y) const { return pixels[size_t(y * 800 + x)]; }
 };
 
-HeadlessShot RenderHeadless(const PlayerProfile& profile, unsigned seed, int pointerX,
-                            int pointerY, const std::vector<std::pair<int, int>>& clicks = {}) {
+HeadlessShot RenderHeadless(const PlayerProfile& profile, unsigned seed, int pointerX, int pointerY,
+                            const std::vector<std::pair<int, int>>& clicks = {}) {
     HeadlessShot shot;
     ScopedWorkingDirectory cwd(DuelData());
     TempDir appData;
@@ -144,9 +144,9 @@ std::string Describe(const DuelSettings& s) {
     for (int c : s.rowComponents) out += " " + std::to_string(c);
     out += ", speed " + std::to_string(s.computerSpeed) + ", duo " + std::to_string(s.duoCursor) +
            ", computers " + std::to_string(s.whiteIsComputer) + " " +
-           std::to_string(s.blackIsComputer) + ", levels " + std::to_string(s.whiteAiLevel) +
-           " " + std::to_string(s.blackAiLevel) + ", magic " + std::to_string(s.whiteMagic) +
-           " " + std::to_string(s.blackMagic);
+           std::to_string(s.blackIsComputer) + ", levels " + std::to_string(s.whiteAiLevel) + " " +
+           std::to_string(s.blackAiLevel) + ", magic " + std::to_string(s.whiteMagic) + " " +
+           std::to_string(s.blackMagic);
     return out;
 }
 
@@ -198,7 +198,8 @@ class DuelSetupRealRun : public RealRunTest {
         const Box inside{d.x + 30, d.y + 8, d.w - 60, d.h - 68};
         int differing = 0;
         for (int y = inside.y; y < inside.y + inside.h; ++y)
-            for (int x = inside.x; x < inside.x + inside.w; ++x) differing += a.At(x, y) != b.At(x, y);
+            for (int x = inside.x; x < inside.x + inside.w; ++x)
+                differing += a.At(x, y) != b.At(x, y);
         EXPECT_EQ(differing, 0) << "pixels of the inside that show the background";
         return inside;
     }
@@ -350,9 +351,9 @@ TEST_F(DuelSetupRealRun, WelcomeOnceChoicesReachTheDuelAndTheSettingsFile) {
     // Nothing is pressed until the duel has played to its tally and shows Continue.
     const auto started = std::chrono::steady_clock::now();
     ExpectWithin(540, "continue_shown", [&] { return ShowsContinue(); });
-    RecordProperty("duel_seconds",
-                   int(std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
-                           .count()));
+    RecordProperty(
+        "duel_seconds",
+        int(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()));
     ClickAt(400, 486);
     MoveTo(kRestX, kRestY);
     ExpectWithin(20, "setup_after_the_duel", [&] { return WindowShows(edited, ValueBoxes()); });

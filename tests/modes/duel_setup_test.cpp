@@ -647,7 +647,7 @@ TEST_F(DuelSetupTest, TheKnobIsHeldOnlyInsideItsBoxAtEverySpeed) {
         struct Probe {
             int x, y;
             bool held;
-        } probes[] = {{left, 412, false},      {left + 1, 412, true},  {left + 24, 412, true},
+        } probes[] = {{left, 412, false},      {left + 1, 412, true},   {left + 24, 412, true},
                       {left + 25, 412, false}, {left + 12, 400, false}, {left + 12, 401, true},
                       {left + 12, 424, true},  {left + 12, 425, false}};
         for (const Probe& p : probes) {

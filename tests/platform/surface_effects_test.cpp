@@ -70,6 +70,16 @@ TEST(PixelEffects, AdditiveFamily) {
     EXPECT_EQ(Pixel32(target.get(), 1, 1), Rgba(0, 0, 80, 0));
     EXPECT_EQ(Pixel32(target.get(), 2, 1), Rgba(0, 0, 100, 0));
     EXPECT_EQ(Pixel32(target.get(), 3, 1), Rgba(0, 0, 50, 0));
+    // A run of whole rows, as a strip's frame is drawn, lands row by row and clips.
+    auto fresh = MakeScreenLike(4, 3);
+    BlitAdditivePartial(fresh.get(), img.get(), 2, 2, 0, 6);
+    EXPECT_EQ(Pixel32(fresh.get(), 2, 2), Rgba(0, 0, 10, 0));
+    EXPECT_EQ(Pixel32(fresh.get(), 3, 2), Rgba(0, 0, 20, 0));
+    EXPECT_EQ(Pixel32(fresh.get(), 1, 2), 0u);
+    BlitAdditivePartial(fresh.get(), img.get(), 0, 0, 3, 4);
+    EXPECT_EQ(Pixel32(fresh.get(), 0, 0), Rgba(0, 0, 40, 0));
+    EXPECT_EQ(Pixel32(fresh.get(), 2, 0), Rgba(0, 0, 60, 0));
+    EXPECT_EQ(Pixel32(fresh.get(), 0, 1), 0u);  // the fourth pixel lies past the image
 }
 
 TEST(PixelEffects, Blends) {

@@ -3,6 +3,7 @@
 // by scripts before the menu reaches it.
 //
 //   practice [--features MASK] [--seed N] [--board FILE] [--chains N]
+//   practice --maze N ... (practice_maze.cpp)
 //   practice --story STAGE LEVEL [--difficulty D] [--seed N]   (practice_story.cpp)
 //
 // FILE holds ten lines of ten characters, row j = line, column i = character: 0..4 an item
@@ -159,12 +160,14 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 
 }  // namespace
 
-int RunStoryPractice(int argc, char** argv);
 int PracticeDuel(int argc, char** argv);
+int PracticeMazeMain(int argc, char** argv);
+int RunStoryPractice(int argc, char** argv);
 
 int main(int argc, char** argv) {
-    if (argc > 1 && !std::strcmp(argv[1], "--story")) return RunStoryPractice(argc, argv);
     if (argc > 1 && !std::strcmp(argv[1], "--duel")) return PracticeDuel(argc, argv);
+    if (argc > 1 && !std::strcmp(argv[1], "--maze")) return PracticeMazeMain(argc, argv);
+    if (argc > 1 && !std::strcmp(argv[1], "--story")) return RunStoryPractice(argc, argv);
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,

@@ -55,7 +55,9 @@ TEST(FirstTimeHints, Table) {
         EXPECT_EQ(h->message, c.message);
         EXPECT_EQ(h->hoverOff, c.hoverOff);
         ASSERT_EQ(bool(h->target), c.pointed);
-        if (c.pointed) EXPECT_EQ(*h->target, (ScreenPoint{(6 - 2) * 26 + 409, 8 * 26 + 76}));
+        if (c.pointed) {
+            EXPECT_EQ(*h->target, (ScreenPoint{(6 - 2) * 26 + 409, 8 * 26 + 76}));
+        }
         // Once taught, never again.
         const uint8_t f1 = c.second ? 0 : c.bit, f2 = uint8_t(0x80 | (c.second ? c.bit : 0));
         EXPECT_FALSE(FindFirstTimeHint(b.rules, f1, f2, 0));
@@ -86,7 +88,9 @@ TEST(FirstTimeHints, CompletedEntryPointsAtItsScrollLine) {
         EXPECT_EQ(h->message, 0);
         EXPECT_FALSE(h->hoverOff);
         ASSERT_EQ(bool(h->target), c.pointed);
-        if (c.pointed) EXPECT_EQ(*h->target, c.at);
+        if (c.pointed) {
+            EXPECT_EQ(*h->target, c.at);
+        }
     }
 }
 

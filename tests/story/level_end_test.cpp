@@ -202,7 +202,6 @@ TEST_F(LevelEndTest, ZeroCountersAndReplaysTouchNoRecord) {
     s->levelScore = 0;
     ASSERT_TRUE(RunToState(SequenceDrainBonus));
     EXPECT_FALSE(TickEverPlayed(s));
-    s->longestCluster = 0;
     EXPECT_EQ(Profile().longestCluster, 3);
     EXPECT_EQ(Profile().bestLevelScore, 0);
 }
@@ -477,7 +476,8 @@ TEST_F(LevelEndTest, WonLevelQueuesItsTrophies) {
 }
 
 // Fixed pictures of the panels' area at the ends of six states; each is kept as a picture,
-// to be looked at when its check fails.
+// to be looked at when its check fails. A changed stand-in set (tools/makedata) changes them
+// too: look at the pictures, then take the new values.
 TEST_F(LevelEndTest, PanelPicturesAtTheEndsOfSixStates) {
     struct Shot {
         const char* name;
@@ -526,8 +526,8 @@ TEST_F(LevelEndTest, PanelPicturesAtTheEndsOfSixStates) {
     s = EndLevel(3, 2, 1, false);
     take(SequenceRetryShown, "22");
 
-    const Shot expected[] = {{"5", 0xba4d85ba},   {"9", 0x5190af8f},  {"11", 0x5b550435},
-                             {"110", 0xce49e3f1}, {"41", 0x9ab409a0}, {"22", 0xa40eb223}};
+    const Shot expected[] = {{"5", 0x4af1bbd3},   {"9", 0xa12c91e6},  {"11", 0xabe93a5c},
+                             {"110", 0x3ef5dd98}, {"41", 0x6a0837c9}, {"22", 0x54b28c4a}};
     ASSERT_EQ(got.size(), std::size(expected));
     for (size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(got[k].first, expected[k].name);
@@ -535,6 +535,34 @@ TEST_F(LevelEndTest, PanelPicturesAtTheEndsOfSixStates) {
             << "end of state " << got[k].first << ": see test-output/story/level_end_end_of_"
             << got[k].first << ".png; got 0x" << std::hex << got[k].second;
     }
+}
+
+// Without the stamps, the badge, the glint and the promotion art the level end still runs
+// to its end and draws nothing in their place.
+TEST_F(LevelEndTest, MissingArtDrawsNothing) {
+    struct Keep {
+        Image* kept[4] = {SharedImages::statWellDone, SharedImages::statNewReward,
+                          SharedImages::statFailed, SharedImages::statRecord};
+        ~Keep() {
+            SharedImages::statWellDone = kept[0], SharedImages::statNewReward = kept[1];
+            SharedImages::statFailed = kept[2], SharedImages::statRecord = kept[3];
+        }
+    } keep;
+    SharedImages::statWellDone = SharedImages::statNewReward = nullptr;
+    SharedImages::statFailed = SharedImages::statRecord = nullptr;
+    Profile().score = 2000;
+    StoryLevelScreen* s = EndLevel(1, 1, 1, true);
+    for (auto& frame : s->highlightFrames) frame.reset();
+    s->longestCluster = 9;
+    ASSERT_TRUE(RunToState(SequenceDrainBonus));
+    s->GetScoreCounter()->Set(2600);
+    ASSERT_TRUE(RunToButtons());
+    Click(0);
+    for (auto& image : s->fanfareImages) image.reset(new Image);
+    ASSERT_TRUE(RunToState(SequenceFanfareDone));
+    Click(0);
+    ASSERT_TRUE(RunToState(SequenceRewardShown));
+    EXPECT_EQ(Profile().magicPoints, s->GetMagicStaff()->CurrentPoints());
 }
 
 // The insignia of the mirrors is composed over the mirror itself, not over the screen.

@@ -131,7 +131,7 @@ class StoryLevelRealRun : public ::testing::Test {
         out_ = appData_.path() / "stdout.txt";
         err_ = appData_.path() / "stderr.txt";
         const fs::path suppressions =
-            fs::path(QUILLORA_SOURCE_DIR) / "tests" / "support" / "lsan_suppressions.txt";
+            fs::path(QUILLORA_SOURCE_DIR) / "tests" / "support" / "lsan.supp";
         const std::string lsan = "suppressions=" + suppressions.string();
         player_.pid = fork();
         if (player_.pid == 0) {

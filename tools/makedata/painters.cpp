@@ -629,6 +629,9 @@ void PaintSandGlass(const Frame& f) {
     cairo_t* cr = f.cr;
     const bool full = f.label == "full";
     const double cx = f.w / 2;
+    // The glass pictures replace the frame's right side whole: no keyed background.
+    SetColour(cr, kFrameBackGround);
+    cairo_paint(cr);
     cairo_rectangle(cr, 2, 0, f.w - 4, 12);
     cairo_rectangle(cr, 2, f.h - 12, f.w - 4, 12);
     SetColour(cr, kDeepGold);
@@ -824,9 +827,10 @@ void Arrow(cairo_t* cr, double cx, double cy, double size, double angle) {
 
 void PaintDirCursor(const Frame& f) {
     cairo_t* cr = f.cr;
-    // 0 up, 1 right, 2 down, 3 left: the maze directions.
-    const double angle = -M_PI / 2 + Number(f.label) * M_PI / 2;
-    Arrow(cr, f.w / 2, f.h / 2, f.w / 2 - 3, angle);
+    // The maze's directions on the isometric board: 0 up-left, 1 up-right, 2 down-right,
+    // 3 down-left, pointing out from the hot spot in the middle (16, 16).
+    const double angle = -3 * M_PI / 4 + Number(f.label) * M_PI / 2;
+    Arrow(cr, 16.5, 16.5, f.w / 2 - 3, angle);
     SetColour(cr, kGold);
     cairo_fill_preserve(cr);
     SetColour(cr, kNight);
@@ -1570,6 +1574,9 @@ void PaintNotes(const Frame& f) {
 
 void PaintGhost(const Frame& f) {
     cairo_t* cr = f.cr;
+    // Four pairs of frames looking up-left, up-right, down-right and down-left.
+    const int look = std::min(f.frame / 2, 3);
+    const double ex = (look == 1 || look == 2) ? 3 : -3, ey = look < 2 ? -2 : 2;
     const double wave = 2 * std::sin(f.frame * 2 * M_PI / 8);
     cairo_move_to(cr, 3, f.h - 2);
     cairo_line_to(cr, 3, 12);
@@ -1584,35 +1591,32 @@ void PaintGhost(const Frame& f) {
     SetColour(cr, Mix(kCream, kLilac, 0.3), 0.95);
     cairo_fill(cr);
     for (int s = -1; s <= 1; s += 2) {
-        cairo_arc(cr, f.w / 2 + s * 5 + wave * 0.5, 12, 2.5, 0, 2 * M_PI);
+        cairo_arc(cr, f.w / 2 + s * 5 + ex, 12 + ey, 2.5, 0, 2 * M_PI);
         SetColour(cr, kNight);
         cairo_fill(cr);
     }
 }
 
 void PaintMazeImp(const Frame& f) {
-    // 13 frames: the walk cycle facing down, right, up, left (3 each), and a last pose.
+    // 13 frames: standing and two walking frames facing up-left, up-right, down-right and
+    // down-left (the last with a third walking frame), the standing frame first.
     cairo_t* cr = f.cr;
     const int dir = std::min(f.frame / 3, 3);
-    const int step = f.frame % 3;
-    ImpBody(cr,
-            f.w / 2 + (dir == 1   ? 2
-                       : dir == 3 ? -2
-                                  : 0),
-            2 + (step == 1 ? -1 : 0), 0.15, "joy");
+    const int step = f.frame - 3 * dir;  // 0 standing, 1..3 walking
+    const bool walking = step > 0;
+    const double ax = (dir == 1 || dir == 2) ? 1 : -1, ay = dir < 2 ? -1 : 1;
+    ImpBody(cr, f.w / 2 + ax * 2, 2 + (walking && step % 2 ? -1 : 0), 0.15, "joy");
+    const double swing = walking ? (step % 2 ? 3 : -3) : 0;
     cairo_move_to(cr, f.w / 2 - 6, f.h - 2);
-    cairo_line_to(cr, f.w / 2 - 6 + (step - 1) * 3, f.h - 8);
+    cairo_line_to(cr, f.w / 2 - 6 + swing, f.h - 8);
     cairo_move_to(cr, f.w / 2 + 6, f.h - 2);
-    cairo_line_to(cr, f.w / 2 + 6 - (step - 1) * 3, f.h - 8);
+    cairo_line_to(cr, f.w / 2 + 6 - swing, f.h - 8);
     SetColour(cr, kNight);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    const double ax = dir == 1 ? 1 : dir == 3 ? -1 : 0, ay = dir == 0 ? 1 : dir == 2 ? -1 : 0;
-    if (f.frame < 12) {
-        Arrow(cr, f.w / 2 + ax * 12, f.h / 2 + ay * 12, 5, std::atan2(ay, ax));
-        SetColour(cr, kGold);
-        cairo_fill(cr);
-    }
+    Arrow(cr, f.w / 2 + ax * 11, f.h / 2 + ay * 11, 5, std::atan2(ay, ax));
+    SetColour(cr, kGold);
+    cairo_fill(cr);
 }
 
 void PaintIceTower(const Frame& f) {
