@@ -215,6 +215,8 @@ TEST(RealGameRun, LosingTheXServerEndsTheGameAtOnce) {
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     Display* x = nullptr;
     ASSERT_TRUE(WaitFor(10, [&] { return (x = XOpenDisplay(display.c_str())) != nullptr; }));
+    // Windows come and go while they are searched; an error about one is no failure.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const std::filesystem::path log = appData.path() / "stderr.txt";
     Child player;
     player.pid = fork();
