@@ -282,7 +282,8 @@ class JourneyRealRun : public RealRunTest {
     }
     // Plays the board in the window until the look of its end shows: the longest chain in
     // each settled board, a Shuffle when none is left, and a click on the helper's button
-    // when a first-time hint holds the board. The moves made.
+    // when a first-time hint holds the board (or the helper's start button waits). The
+    // moves made.
     int PlayUntil(Looks end, double seconds) {
         int moves = 0;
         WaitFor(seconds, [&] {
@@ -298,6 +299,7 @@ class JourneyRealRun : public RealRunTest {
             if (!WaitFor(6, [&] { return DumpedBoard() != rows || Shows(end); })) {
                 if (Shows(end)) return true;
                 Click(kHelperContinue);
+                Click(kHelperStart);
             }
             return Shows(end);
         });
@@ -357,8 +359,10 @@ TEST_F(JourneyRealRun, FromTheFirstStartToTheSecond) {
     // the first level of the first stage, won chain by chain.
     ASSERT_TRUE(Advance(kMapPlay, kQuickTutorial, "08-quick-tutorial"));
     ASSERT_TRUE(Advance(kTutorialOk, kHelperQuestion, "09-helper-offers-a-lesson", 60));
-    Click(kHelperNo);
-    ASSERT_TRUE(WaitFor(30, [&] { return !DumpedBoard().empty(); })) << "the board settles";
+    ASSERT_TRUE(WaitFor(60, [&] {
+        Click(kHelperNo);
+        return WaitFor(5, [&] { return !DumpedBoard().empty(); });
+    })) << "the board settles";
     Pause(1.0);
     Shot("10-first-level");
     Click(kHelperStart);
