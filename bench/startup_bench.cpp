@@ -182,8 +182,8 @@ Floor PlanFloor(const std::set<std::string>& files, const fs::path& plainFolder)
             floor.decoders.push_back({"djpeg", "-bmp", "-outfile", "/dev/null", plain});
             ++floor.jpeg;
         } else if (ext == ".jp2") {
-            floor.decoders.push_back(
-                {"opj_decompress", "-quiet", "-i", plain, "-o", (plainFolder / "out.bmp").string()});
+            floor.decoders.push_back({"opj_decompress", "-quiet", "-i", plain, "-o",
+                                      (plainFolder / "out.bmp").string()});
             ++floor.jpeg2000;
         } else if (ext == ".png") {
             floor.decoders.push_back({"pngfix", "--quiet", plain});
@@ -218,7 +218,8 @@ void LibraryDecoders(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(bytes);
         if (failed) {
-            state.SkipWithError("a decoder failed (are djpeg, opj_decompress and pngfix installed?)");
+            state.SkipWithError(
+                "a decoder failed (are djpeg, opj_decompress and pngfix installed?)");
             return;
         }
     }
@@ -273,9 +274,10 @@ int main(int argc, char** argv) {
         const auto a = reporter.times.find("StartUpToMenuFrame");
         const auto b = reporter.times.find("LibraryDecoders");
         if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("\nStart-up to the menu's first frame / library decoders on its %zu "
-                        "pictures: %.3f   (target <= 2)\n",
-                        floor.decoders.size() + floor.plainReads.size(), a->second / b->second);
+            std::printf(
+                "\nStart-up to the menu's first frame / library decoders on its %zu "
+                "pictures: %.3f   (target <= 2)\n",
+                floor.decoders.size() + floor.plainReads.size(), a->second / b->second);
         plan = nullptr;
     }
     SetClock(nullptr);

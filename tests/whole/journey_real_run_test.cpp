@@ -47,8 +47,8 @@ const Looks kCutscene = {{640, 566, 0x331754}};
 const Looks kMapWelcome = {{20, 43, 0x5b5e5e}, {342, 273, 0x301550}, {572, 480, 0x301550}};
 const Looks kMap = {{181, 43, 0xe2cab0}, {43, 273, 0xe8d2ab}, {779, 434, 0xecd7a8}};
 const Looks kQuickTutorial = {{43, 43, 0x501527}, {779, 273, 0x501527}, {365, 572, 0x155035}};
-const Looks kHelperQuestion = {{120, 577, 0x351857}, {220, 577, 0x351857}, {89, 526, 0xfff5dc},
-                               {43, 135, 0xf7e9c6}};
+const Looks kHelperQuestion = {
+    {120, 577, 0x351857}, {220, 577, 0x351857}, {89, 526, 0xfff5dc}, {43, 135, 0xf7e9c6}};
 const Looks kLevelEnd = {{388, 66, 0x200e38}, {756, 319, 0x3d1c63}, {503, 572, 0x1b0b30}};
 const Looks kReward = {{273, 204, 0x1e0c34}, {388, 250, 0x1e0c34}, {204, 526, 0xfff5dc}};
 const Looks kMuteQuestion = {{20, 43, 0x5b5e5e}, {664, 135, 0x5b5f5e}, {779, 434, 0x5e635d}};
@@ -325,16 +325,19 @@ TEST_F(JourneyRealRun, FromTheFirstStartToTheSecond) {
     })) << "the art is converted";
     EXPECT_TRUE(progressShot) << "the progress window shows while the art converts";
     // The logo: grey on black in the game's own window, before the menu's colours.
-    EXPECT_TRUE(WaitFor(60, [&] {
-        if (MenuSkyShows()) return false;
-        if (FindWindow(DefaultRootWindow(x_)) == 0) return false;
-        uint32_t brightest = 0;
-        for (uint32_t p : Area(300, 410, 250, 60)) brightest = std::max(brightest, p & 0xff);
-        if (brightest < 0x80) return false;
-        Shot("02-logo");
-        logoShot = true;
-        return true;
-    }) || logoShot)
+    EXPECT_TRUE(WaitFor(60,
+                        [&] {
+                            if (MenuSkyShows()) return false;
+                            if (FindWindow(DefaultRootWindow(x_)) == 0) return false;
+                            uint32_t brightest = 0;
+                            for (uint32_t p : Area(300, 410, 250, 60))
+                                brightest = std::max(brightest, p & 0xff);
+                            if (brightest < 0x80) return false;
+                            Shot("02-logo");
+                            logoShot = true;
+                            return true;
+                        }) ||
+                logoShot)
         << "the logo shows";
     ASSERT_TRUE(WaitFor(90, [&] { return MenuSkyShows(); })) << "the menu follows the logo";
     FocusWindow();
