@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -68,6 +69,35 @@ int Clamped(int frame, int count) {
 std::optional<uint32_t>& FixedSeed() {
     static std::optional<uint32_t> seed;
     return seed;
+}
+
+// For tests that drive the built game from outside: when QUILLORA_TEST_BOARD_DUMP names
+// a file, every time the board comes to rest waiting for a chain the file is replaced
+// (written beside it, then renamed) by ten lines, one per row j, of ten cell codes (column i):
+// 0..9 an item of that kind, w and m wooden and metal shields, t a chest, s a star, o an
+// orb, . anything else. Nothing is written when the variable is unset.
+void DumpBoardForTests(const BoardRules& board) {
+    static const char* const path = std::getenv("QUILLORA_TEST_BOARD_DUMP");
+    if (!path || !*path) return;
+    const std::string temporary = std::string(path) + ".new";
+    FILE* file = std::fopen(temporary.c_str(), "w");
+    if (!file) return;
+    for (int j = 0; j < kBoardSize; ++j) {
+        char row[kBoardSize + 2] = {};
+        for (int i = 0; i < kBoardSize; ++i) {
+            const BoardCell& c = board.cells[i][j];
+            char code = '.';
+            if (c.kind == CellItem) code = char('0' + c.colour % 10);
+            if (c.kind == CellShield || c.kind == CellFallingShield) code = c.sub ? 'm' : 'w';
+            if (c.kind == CellTreasure) code = 't';
+            if (c.kind == CellPowerStar) code = 's';
+            if (c.kind == CellMagicOrb) code = 'o';
+            row[i] = code;
+        }
+        row[kBoardSize] = '\n';
+        std::fputs(row, file);
+    }
+    if (std::fclose(file) == 0) std::rename(temporary.c_str(), path);
 }
 
 }  // namespace
@@ -610,6 +640,8 @@ void GameScreen::UpdatePlay(float dt) {
             board.Update(dt);
             break;
     }
+    if (board.playState == PlayWaiting && dumpedState_ != PlayWaiting) DumpBoardForTests(board);
+    dumpedState_ = board.playState;
     const int s = board.playState;
     if (s == PlaySwapPicking || s == PlaySwapAnimation || s == PlayReshuffle ||
         s == PlayOrbRefill || s == PlayPresented || s == PlayFreezing)

@@ -158,4 +158,5 @@ class GameScreen : public PlayScreen, public BoardEffects {
     std::optional<CellIndex> PointerCell(const InputEvent& event) const;
 
     uint32_t loadedFeatures_ = 0;
+    int32_t dumpedState_ = PlayInactive;  // the play state the test board dump last saw
 };

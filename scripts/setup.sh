@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev
-  libpng-dev zlib1g-dev
-  libjpeg62-turbo-dev
+  libpng-dev zlib1g-dev libpng-tools
+  libjpeg62-turbo-dev libjpeg-turbo-progs
   libopenjp2-7-dev libopenjp2-tools
   libogg-dev libvorbis-dev
   libx11-dev libxi-dev libxtst-dev
