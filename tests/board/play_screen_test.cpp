@@ -246,6 +246,44 @@ TEST_F(PlayScreenTest, ResultButtonsTakeOnlyAReleaseInsideAndTheGreyButtonNeverR
     EXPECT_EQ(factoryLog.calls, std::vector<std::string>{"map"});
 }
 
+// A promote button that turns into a continue button when pressed, as the fanfares do: the
+// relabelled button's whole area, the pressed picture's edge included, reaches the window.
+TEST_F(PlayScreenTest, RelabellingThePromoteButtonShowsItsWholeArea) {
+    class RelabellingScreen : public ScriptedGameScreen {
+      public:
+        using ScriptedGameScreen::ScriptedGameScreen;
+        bool OnResultButton(int) override {
+            RelabelPromoteAsContinue();
+            return false;
+        }
+    };
+    auto* g = new RelabellingScreen(app.get(), false, &log);
+    app->currentScreen = g;
+    app->cursorModes[0] = Application::CursorHidden;
+    g->panelState = PanelNormal;
+    g->ShowResultButtons(ResultPromote);
+    Frames(40, 0.05f);
+    ASSERT_EQ(g->panelState, PanelButtonsShown);
+    MoveTo(400, 486);
+    Press();
+    Frame();
+    Release();
+    Frame();
+    Frame();
+    EXPECT_EQ(g->resultType, ResultContinue);
+    EXPECT_EQ(g->leaving, 0);
+    const Surface* screen = GetScreenSurface();
+    int diffs = 0;
+    for (int y = 467; y < 467 + 40; ++y) {
+        for (int x = 314; x < 314 + 174; ++x) {
+            if ((host().Shown(x, y) & 0xffffff) == (GetSurfacePixel(screen, x, y) & 0xffffff))
+                continue;
+            if (diffs++ == 0) ADD_FAILURE() << "window differs at " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(diffs, 0);
+}
+
 TEST_F(PlayScreenTest, LeavingFadesBuildsTheNextScreenDeletesItselfOnceAndUpdatesTheNewOne) {
     struct Case {
         int next;
