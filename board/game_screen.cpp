@@ -752,6 +752,25 @@ void GameScreen::RenderUnder() {
         if (board.boardChanged) RecomputeBands();
         recordBands();
     }
+    RecordChainBorders();
+}
+
+// The chain's sparkles and border pieces reach past the cells' bands at the corners: their
+// boxes are put back and presented while the chain is drawn and once more after.
+void GameScreen::RecordChainBorders() {
+    const int s = board.playState;
+    const bool drawn =
+        board.chain.startI >= 0 && (s == PlayWaiting || s == PlayFreezing || s == PlayHelperPause);
+    for (int i = 0; i < kBoardSize; ++i) {
+        for (int j = 0; j < kBoardSize; ++j) {
+            const bool now = drawn && (board.cells[i][j].flags & CellInChain);
+            if (now || chainBoxShown_[i][j]) {
+                const ScreenPoint p = TileOrigin(i, j);
+                AddDirtyRect(p.x - 2, p.y - 1, 55, 56);
+            }
+            chainBoxShown_[i][j] = now;
+        }
+    }
 }
 
 void GameScreen::RenderPresentationUnder() {

@@ -149,6 +149,7 @@ class GameScreen : public PlayScreen, public BoardEffects {
     void RedrawBreakingShields();
     void RedrawCellsOfKind(uint8_t kind);
     void DrawChainPath();
+    void RecordChainBorders();
     void DrawHintGlow();
     void DrawAt(const Image* image, Surface* target, int x, int y);
     void DrawAdditive(const Image* image, int x, int y);
@@ -159,4 +160,5 @@ class GameScreen : public PlayScreen, public BoardEffects {
 
     uint32_t loadedFeatures_ = 0;
     int32_t dumpedState_ = PlayInactive;  // the play state the test board dump last saw
+    uint8_t chainBoxShown_[kBoardSize][kBoardSize] = {};  // drawn over in the last frame
 };

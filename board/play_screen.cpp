@@ -304,8 +304,9 @@ void PlayScreen::RenderResultButtons() {
             bool pressed = button1State & 1;
             DrawImage(pressed ? button1Pressed.get() : button1Normal.get(), screen, kButton1X,
                       kButton1Y);
-            AddDirtyRect(kButton1X, kButton1Y, pressed ? 174 : 172, pressed ? 40 : 38);
-            button1State &= ~2;
+            const bool whole = pressed || (button1State & 4);
+            AddDirtyRect(kButton1X, kButton1Y, whole ? 174 : 172, whole ? 40 : 38);
+            button1State &= ~6;
         }
         if (button2State & 2) {
             bool pressed = button2State & 1;
@@ -482,7 +483,9 @@ void PlayScreen::RelabelPromoteAsContinue() {
         BlitSurface(backImage->GetSurface(), &src, GetScreenSurface(), &dst);
     }
     BuildResultButton1();
-    button1State = 2;
+    // Called from a button's release, before the frame's list is emptied: the redraw
+    // presents the whole cleaned area with the new button.
+    button1State = 2 | 4;
 }
 
 void PlayScreen::BuildCellOrder(int pattern) {

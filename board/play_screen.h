@@ -101,7 +101,7 @@ class PlayScreen : public Screen {
     uint8_t hudInputEnabled[kHudSlotCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     int32_t panelState = PanelBeforeTransition;
     int32_t resultType = ResultContinue;
-    uint8_t button1State = 0;  // bit 0 pressed, bit 1 redraw
+    uint8_t button1State = 0;  // bit 0 pressed, bit 1 redraw, bit 2 present the pressed size
     uint8_t button2State = 0;
     std::unique_ptr<Image> button1Normal;   // 172 x 38
     std::unique_ptr<Image> button1Pressed;  // 174 x 40

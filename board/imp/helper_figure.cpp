@@ -574,15 +574,17 @@ void HelperFigure::DrawSlideStep() {
     const int line = 292 + step;
     const int w = step <= 140 ? 169 : 204;
     host->FigureWillDraw(R(8, line, w, 9));
-    if (step < 294) RestoreGlowStrip(w);
+    // The glow is 204 wide even while the composite's rows are narrower: the strip under it
+    // is kept and put back whole, or the glow would pile up right of the figure.
+    if (step < 294) RestoreGlowStrip(204);
     if (step < 300) {
         Rect from = R(0, step, w, 1);
         DrawImageAt(slideComposite->GetSurface(), 8, line, &from);
     }
-    SaveGlowStrip(line + 1, w);
+    SaveGlowStrip(line + 1, 204);
     AddGlow(line + 1, step >= 292 ? 0 : 255);
     host->FigureDrawn(R(8, line, w, 9));
-    Dirty(8, line, w, 9);
+    Dirty(8, line, 204, 9);
 }
 
 void HelperFigure::DrawSlot(int part) {

@@ -428,11 +428,6 @@ void BonusMazeScreen::UpdateFanfare(float dt) {
     Surface* back = SurfaceOf(backImage);
     switch (roundState) {
         case MazeFanfareClear:
-            // The relabelled button is shown whole, its background and all.
-            if (timer == 0) {
-                AddDirtyRect(314, 467, 174, 40);
-                button1State |= 2;
-            }
             timer += 2 * dt;
             if (timer >= 1) {
                 for (int k = 0; k < 3; ++k)

@@ -3,6 +3,7 @@
 // the orb sweep and the freezing pass drawn through to the settled window.
 #include <set>
 
+#include "board/hud/hud_drawing.h"
 #include "platform/graphics/surface.h"
 #include "tests/board/play_fixture.h"
 
@@ -105,6 +106,40 @@ TEST_F(GameScreenScript, MovingBackOntoTheChainCutsItBack) {
     Settle(g, 1.0f / 60);
     ExpectShownIsAFullRedraw(g);
     KeepShotOnFailure("cut_back");
+}
+
+// The chain's sparkles, borders and arrows are put back from the back image and presented
+// every frame: around the chain the window shows what the screen surface holds, and once
+// the chain is dropped the window is a full redraw again. The border pieces are filled
+// whole, so that their boxes' corners, past the cells' bands, light up too.
+TEST_F(GameScreenScript, TheChainsBordersStayInsideTheRedrawnArea) {
+    ScriptedGameScreen* g = RowOfThree();
+    for (const auto& border : g->borders) {
+        ASSERT_NE(SurfaceOf(border.get()), nullptr);
+        FillRect(SurfaceOf(border.get()), nullptr, 0x202020);
+    }
+    Drag({{3, 4}, {4, 4}, {5, 4}}, 1.0f / 60, false);
+    ASSERT_EQ(g->board.chain.length, 3);
+    ASSERT_TRUE(g->board.IsChainValid());
+    const Surface* screen = GetScreenSurface();
+    const ScreenPoint first = TileOrigin(3, 4), last = TileOrigin(5, 4);
+    for (int frame = 0; frame < 40; ++frame) {
+        Frame();
+        int diffs = 0;
+        for (int y = first.y - 20; y < last.y + 75; ++y) {
+            for (int x = first.x - 20; x < last.x + 75; ++x) {
+                if ((host().Shown(x, y) & 0xffffff) == (GetSurfacePixel(screen, x, y) & 0xffffff))
+                    continue;
+                if (diffs++ == 0) ADD_FAILURE() << "frame " << frame << " at " << x << ", " << y;
+            }
+        }
+        ASSERT_EQ(diffs, 0) << "frame " << frame;
+    }
+    Press(3);
+    Frame();
+    Settle(g, 1.0f / 60);
+    ExpectShownIsAFullRedraw(g);
+    KeepShotOnFailure("chain_borders");
 }
 
 // A drag is collected on release wherever the pointer went after the chain's last cell: a

@@ -184,6 +184,42 @@ TEST_F(PlayScreenTest, KeysOpenTheLeaveQuestionAndTheMenuOrSendTutorialCommands)
     }
 }
 
+// While the leave question is open the dialog draws the pointer into the window and
+// takes it off the screen surface again: window and surface differ only in the pointer's
+// box, wherever the pointer went.
+TEST_F(PlayScreenTest, TheLeaveQuestionLeavesNoStaleAreaBehindThePointer) {
+    ScriptedGameScreen* g = MakeGame();
+    FillPlain(g);
+    BuildAndResume(g);
+    MoveTo(300, 200);
+    Frame();
+    Key(VkEscape);
+    Frame();
+    ASSERT_NE(dynamic_cast<LeaveLevelDialog*>(g->modalDialog), nullptr);
+    const Surface* screen = GetScreenSurface();
+    const ScreenPoint stops[] = {{300, 200}, {420, 260}, {420, 260}, {395, 330}, {80, 560},
+                                 {600, 40},  {401, 300}, {401, 302}};
+    for (int k = 0; k < 60; ++k) {
+        const ScreenPoint at = stops[std::min(k / 6, 7)];
+        if (k % 6 == 0) MoveTo(at.x, at.y);
+        Frame();
+        int diffs = 0;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                const bool pointer = x >= mouseX && x < mouseX + Application::kCursorW &&
+                                     y >= mouseY - 3 && y < mouseY - 3 + Application::kCursorH;
+                if (pointer ||
+                    (host().Shown(x, y) & 0xffffff) == (GetSurfacePixel(screen, x, y) & 0xffffff))
+                    continue;
+                if (diffs++ == 0)
+                    ADD_FAILURE() << "frame " << k << " window differs at " << x << ", " << y
+                                  << " pointer " << mouseX << ", " << mouseY;
+            }
+        }
+        ASSERT_EQ(diffs, 0) << "frame " << k;
+    }
+}
+
 TEST_F(PlayScreenTest, TheWipeTakesCornersFirstCentreLastAndEndsAtStep111) {
     ScriptedGameScreen* g = MakeGame();
     FillPlain(g);
@@ -244,6 +280,44 @@ TEST_F(PlayScreenTest, ResultButtonsTakeOnlyAReleaseInsideAndTheGreyButtonNeverR
     Release();
     Frame();
     EXPECT_EQ(factoryLog.calls, std::vector<std::string>{"map"});
+}
+
+// A promote button that turns into a continue button when pressed, as the fanfares do: the
+// relabelled button's whole area, the pressed picture's edge included, reaches the window.
+TEST_F(PlayScreenTest, RelabellingThePromoteButtonShowsItsWholeArea) {
+    class RelabellingScreen : public ScriptedGameScreen {
+      public:
+        using ScriptedGameScreen::ScriptedGameScreen;
+        bool OnResultButton(int) override {
+            RelabelPromoteAsContinue();
+            return false;
+        }
+    };
+    auto* g = new RelabellingScreen(app.get(), false, &log);
+    app->currentScreen = g;
+    app->cursorModes[0] = Application::CursorHidden;
+    g->panelState = PanelNormal;
+    g->ShowResultButtons(ResultPromote);
+    Frames(40, 0.05f);
+    ASSERT_EQ(g->panelState, PanelButtonsShown);
+    MoveTo(400, 486);
+    Press();
+    Frame();
+    Release();
+    Frame();
+    Frame();
+    EXPECT_EQ(g->resultType, ResultContinue);
+    EXPECT_EQ(g->leaving, 0);
+    const Surface* screen = GetScreenSurface();
+    int diffs = 0;
+    for (int y = 467; y < 467 + 40; ++y) {
+        for (int x = 314; x < 314 + 174; ++x) {
+            if ((host().Shown(x, y) & 0xffffff) == (GetSurfacePixel(screen, x, y) & 0xffffff))
+                continue;
+            if (diffs++ == 0) ADD_FAILURE() << "window differs at " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(diffs, 0);
 }
 
 TEST_F(PlayScreenTest, LeavingFadesBuildsTheNextScreenDeletesItselfOnceAndUpdatesTheNewOne) {

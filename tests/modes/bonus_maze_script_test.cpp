@@ -233,7 +233,7 @@ TEST_F(MazeScript, AWholeRoundShowsWhatItDrawsAndReplays) {
 
     // The pictures at the ends of the intro's diamonds, the play, the rank and the fanfare.
     const std::map<int, uint32_t> want = {
-        {5, 0x1926906eu}, {12, 0x136e4badu}, {23, 0x1684fdc2u}, {31, 0x1e444bd0u}};
+        {5, 0x1926906eu}, {12, 0x6d0c8a5fu}, {23, 0x38800f02u}, {31, 0xfa8bf497u}};
     for (auto [state, crc] : want) {
         EXPECT_EQ(crcs[state], crc) << "state " << state << " shows " << std::hex << crcs[state];
         if (crcs[state] != crc && ends.count(state))
@@ -243,6 +243,31 @@ TEST_F(MazeScript, AWholeRoundShowsWhatItDrawsAndReplays) {
     // The same seed and the same clock give the same round.
     const std::vector<std::string> second = RunScript(false);
     EXPECT_EQ(first, second);
+}
+
+// The imp's slide out covers only its own box: right of it, over the board's left cells
+// and above the speech bubble's place, the back image keeps what the maze drew there.
+TEST_F(MazeScript, TheHelpersSlideOutLeavesTheBoardBesideItAlone) {
+    Open(1);
+    ASSERT_TRUE(RunTo(MazeWaitStart));
+    ClickAt(396, 486);
+    ASSERT_TRUE(RunTo(MazeGhostsPuff));
+    constexpr int kX = 177, kY = 286, kW = 41, kH = 438 - 286;
+    std::vector<uint32_t> before;
+    for (int k = 0; k < 600 && maze && maze->roundState == MazeGhostsPuff; ++k) {
+        before = Pixels(SurfaceOf(maze->backImage), kX, kY, kW, kH);
+        Frame();
+    }
+    ASSERT_TRUE(RunTo(MazeReady));
+    const std::vector<uint32_t> after = Pixels(SurfaceOf(maze->backImage), kX, kY, kW, kH);
+    int differing = 0;
+    for (size_t k = 0; k < after.size(); ++k) {
+        if ((after[k] & 0xffffff) == (before[k] & 0xffffff)) continue;
+        if (differing++ == 0)
+            ADD_FAILURE() << "the back image changed at " << kX + int(k) % kW << ", "
+                          << kY + int(k) / kW;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(MazeScript, LeavingInPlayGivesTheCursorBackForTheNextScreensEscape) {

@@ -61,16 +61,6 @@ class TutorialTest : public StoryLevelTest {
                     const Particle* p = app->particles[k];
                     skip = x >= p->x && x < p->x + 14 && y >= p->y && y < p->y + 14;
                 }
-                // The chain's borders reach two pixels past the corners of their cells.
-                for (int i = 0; i < 10 && !skip; ++i) {
-                    for (int j = 0; j < 10 && !skip; ++j) {
-                        const ScreenPoint o = TileOrigin(i, j);
-                        const int dx = x - o.x, dy = y - o.y;
-                        const bool nearX = (dx >= -3 && dx <= 3) || (dx >= 48 && dx <= 54);
-                        const bool nearY = (dy >= -3 && dy <= 3) || (dy >= 49 && dy <= 55);
-                        skip = nearX && nearY;
-                    }
-                }
                 if (skip) continue;
                 ASSERT_EQ(host().Shown(x, y), SurfacePixel(s, x, y))
                     << x << "," << y << " state " << int(Level()->sequenceState) << " step "
