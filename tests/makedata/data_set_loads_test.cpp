@@ -391,6 +391,14 @@ TEST_F(ConvertedDataSet, OpaqueArtShowsWhatLiesUnderIt) {
     for (const char* stamp : {"stat_well_done", "stat_failed", "stat_new_reward", "stat_bonus_round"})
         places.push_back({std::string("data//stat//") + stamp + ".bmp", 303, 87,
                           {{0, 0}, {199, 0}, {0, 112}, {199, 112}, {100, 2}, {1, 56}}});
+    // The promotion fanfare's mirror and trumpets.
+    places.push_back({"data\\stat\\mirror.bmp", 299, 88, {{0, 0}, {199, 0}, {0, 259}, {199, 259}}});
+    for (const char* left : {"trump_left", "trump_left_blow"})
+        places.push_back({std::string("data\\stat\\") + left + ".bmp", 159, 205,
+                          {{0, 0}, {169, 0}, {0, 119}, {169, 119}}});
+    for (const char* right : {"trump_right", "trump_right_blow"})
+        places.push_back({std::string("data\\stat\\") + right + ".bmp", 473, 204,
+                          {{0, 0}, {169, 0}, {0, 119}, {169, 119}}});
     for (const char* glass : {"sandglass", "sandglass_full"})
         places.push_back({std::string("data\\bonus\\") + glass + ".bmp", 725, 78,
                           {{1, 5}, {61, 5}, {2, 250}, {61, 250}, {2, 490}, {61, 490}}});

@@ -233,7 +233,7 @@ TEST_F(MazeScript, AWholeRoundShowsWhatItDrawsAndReplays) {
 
     // The pictures at the ends of the intro's diamonds, the play, the rank and the fanfare.
     const std::map<int, uint32_t> want = {
-        {5, 0x1926906eu}, {12, 0x6d0c8a5fu}, {23, 0x38800f02u}, {31, 0xfa8bf497u}};
+        {5, 0x1926906eu}, {12, 0x6d0c8a5fu}, {23, 0x38800f02u}, {31, 0xd5dcc130u}};
     for (auto [state, crc] : want) {
         EXPECT_EQ(crcs[state], crc) << "state " << state << " shows " << std::hex << crcs[state];
         if (crcs[state] != crc && ends.count(state))

@@ -527,7 +527,7 @@ TEST_F(LevelEndTest, PanelPicturesAtTheEndsOfSixStates) {
     take(SequenceRetryShown, "22");
 
     const Shot expected[] = {{"5", 0x79135a82},   {"9", 0x5c76033a},  {"11", 0xaff5dfc3},
-                             {"110", 0x85dea726}, {"41", 0x80d50b19}, {"22", 0x7f81ebb0}};
+                             {"110", 0x85dea726}, {"41", 0xa94a05bb}, {"22", 0x7f81ebb0}};
     ASSERT_EQ(got.size(), std::size(expected));
     for (size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(got[k].first, expected[k].name);

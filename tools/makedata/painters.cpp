@@ -1799,6 +1799,12 @@ void PaintTrumpet(const Frame& f) {
     cairo_t* cr = f.cr;
     const auto parts = Split(f.label);
     const bool left = parts[0] == "left", blow = parts.size() > 1 && parts[1] == "blow";
+    // The fanfare draws the trumpets opaque (fading in as a whole) at (159, 205) and
+    // (473, 204) over the game screen.
+    if (left)
+        PaintGameScreenUnder(cr, 159, 205);
+    else
+        PaintGameScreenUnder(cr, 473, 204);
     if (!left) {
         cairo_translate(cr, f.w, 0);
         cairo_scale(cr, -1, 1);
@@ -1827,6 +1833,8 @@ void PaintTrumpet(const Frame& f) {
 
 void PaintMirror(const Frame& f) {
     cairo_t* cr = f.cr;
+    // Drawn opaque at (299, 88) over the game screen, as the stamps are.
+    PaintGameScreenUnder(cr, 299, 88);
     cairo_save(cr);
     cairo_translate(cr, f.w / 2, f.h / 2);
     cairo_scale(cr, f.w / 2 - 3, f.h / 2 - 3);
