@@ -7,21 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/stand_in_data.h"
+#include "tests/support/stand_in_data_folder.h"
 #include "tests/support/real_run.h"
-
-// The whole stand-in data set: the board, its dialogs, the journey map, the modes' art.
-inline const std::filesystem::path& PracticeData() {
-    struct Folder {
-        Folder() {
-            ScopedWorkingDirectory cwd(dir.path());
-            BuildStandInData(dir.path(), {});
-        }
-        TempDir dir;
-    };
-    static Folder folder;
-    return folder.dir.path();
-}
 
 inline std::string ReadAll(const std::filesystem::path& path) {
     std::stringstream text;
@@ -36,7 +23,7 @@ class PracticeRunTest : public RealRunTest {
         if (!wanted || !*wanted) GTEST_SKIP() << "QUILLORA_TEST_DISPLAY names no X server";
         driver_ = std::string(QUILLORA_BINARY_DIR) + "/tests/practice";
         ASSERT_TRUE(std::filesystem::exists(driver_)) << driver_;
-        ASSERT_FALSE(PracticeData().empty());
+        ASSERT_FALSE(StandInDataFolder().empty());
         StartX();
     }
 
@@ -51,7 +38,7 @@ class PracticeRunTest : public RealRunTest {
         argv.push_back(nullptr);
         player_.pid = fork();
         if (player_.pid == 0) {
-            if (chdir(PracticeData().c_str()) != 0) _exit(126);
+            if (chdir(StandInDataFolder().c_str()) != 0) _exit(126);
             setenv("DISPLAY", display_.c_str(), 1);
             setenv("XDG_DATA_HOME", appData_.path().c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
