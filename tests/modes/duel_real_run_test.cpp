@@ -19,12 +19,8 @@
 #include "platform/host/app_data_folder.h"
 #include "shell/profile/profile_store.h"
 #include "shell/profile/settings_file.h"
-#include "tests/shell/stand_in_data.h"
-#include "tests/support/game_process.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/practice_run.h"
 
-// Xlib last: its macros clash with names in the headers above.
-#include <X11/Xlib.h>
 #if QUILLORA_HAVE_XTST
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
@@ -37,24 +33,6 @@ namespace fs = std::filesystem;
 // The duel record's counters of wins and losses against the Adept.
 constexpr int kAdeptWins = 2;
 constexpr int kAdeptLosses = 3;
-
-const fs::path& DuelData() {
-    struct Folder {
-        Folder() {
-            ScopedWorkingDirectory cwd(dir.path());
-            BuildStandInData(dir.path(), {});
-        }
-        TempDir dir;
-    };
-    static Folder folder;
-    return folder.dir.path();
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -93,14 +71,12 @@ std::vector<Cell> LongestChain(const std::vector<std::string>& rows) {
     return best;
 }
 
-class DuelRealRun : public ::testing::Test {
+class DuelRealRun : public PracticeRunTest {
   protected:
     void SetUp() override {
-        const char* wanted = std::getenv("QUILLORA_TEST_DISPLAY");
-        if (!wanted || !*wanted) GTEST_SKIP() << "QUILLORA_TEST_DISPLAY names no X server";
-        driver_ = std::string(QUILLORA_BINARY_DIR) + "/tests/practice";
-        ASSERT_TRUE(fs::exists(driver_)) << driver_;
-        ASSERT_FALSE(DuelData().empty());
+        StartDriverServer(std::getenv("QUILLORA_TEST_DISPLAY"));
+        if (IsSkipped() || HasFatalFailure()) return;
+        xdotoolSeconds_ = 20;
         // A profile whose duel record the duel raises; it has seen the duel's welcome.
         SetAppDataFolderOverride(appData_.path());
         FreeProfiles();
@@ -110,47 +86,8 @@ class DuelRealRun : public ::testing::Test {
         FreeProfiles();
         currentProfile = -1;
         SetAppDataFolderOverride({});
-
-        display_ = StartXvfb(&server_);
-        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
-        ASSERT_TRUE(WaitFor(10, [&] { return (x_ = XOpenDisplay(display_.c_str())) != nullptr; }));
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    void TearDown() override {
-        if (x_) XCloseDisplay(x_);
-        player_.Kill();
-        server_.Kill();
     }
 
-    void StartDriver(const std::vector<std::string>& args) {
-        out_ = appData_.path() / "stdout.txt";
-        err_ = appData_.path() / "stderr.txt";
-        const fs::path suppressions =
-            fs::path(QUILLORA_SOURCE_DIR) / "tests" / "support" / "lsan.supp";
-        const std::string lsan = "suppressions=" + suppressions.string();
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>("practice"));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        player_.pid = fork();
-        if (player_.pid == 0) {
-            if (chdir(DuelData().c_str()) != 0) _exit(126);
-            setenv("DISPLAY", display_.c_str(), 1);
-            setenv("XDG_DATA_HOME", appData_.path().c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-            const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            execv(driver_.c_str(), argv.data());
-            _exit(127);
-        }
-        ASSERT_GT(player_.pid, 0);
-    }
-    std::string Log() const { return ReadAll(out_); }
-    bool Logged(const std::string& line) const { return Log().find(line) != std::string::npos; }
     int Count(const std::string& line) const {
         const std::string text = Log();
         int n = 0;
@@ -175,57 +112,16 @@ class DuelRealRun : public ::testing::Test {
         }
         return false;
     }
-    Window FindWindow(Window under) {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(x_, under, &root, &parent, &children, &count)) return 0;
-        Window found = 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* title = nullptr;
-            if (XFetchName(x_, children[i], &title) && title) {
-                if (std::string(title) == "Quillora") found = children[i];
-                XFree(title);
-            }
-            if (!found) found = FindWindow(children[i]);
-        }
-        if (children) XFree(children);
-        return found;
-    }
-    void Xdotool(const std::string& args) {
-        const std::string command =
-            "DISPLAY=" + display_ + " timeout 20 xdotool " + args + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
     static std::string At(int i, int j) {
         const ScreenPoint p = TileOrigin(i, j);
         return std::to_string(p.x + 25) + " " + std::to_string(p.y + 26);
     }
-    void CloseWindow(Window window) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = window;
-        e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = long(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(x_, window, False, NoEventMask, &e);
-        XFlush(x_);
-    }
-    static void Pause(double seconds) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000)));
-    }
-
-    std::string driver_, display_;
-    fs::path out_, err_;
-    ChildProcess server_, player_;
-    Display* x_ = nullptr;
-    TempDir appData_;
 };
 
 TEST_F(DuelRealRun, APersonDragsChainsTheAdeptAnswersAndTheRecordIsKept) {
     StartDriver({"--duel", "human,adept", "--counts", "5", "--log-board", "--speed", "4"});
     ASSERT_TRUE(WaitFor(120, [&] { return Logged("practice: duel begins"); }))
-        << Log() << ReadAll(err_);
+        << Log() << ReadAll(log_);
     EXPECT_TRUE(Logged("practice: two mice not found"));
     const Window window = FindWindow(DefaultRootWindow(x_));
     ASSERT_NE(window, 0u);
@@ -281,11 +177,8 @@ TEST_F(DuelRealRun, APersonDragsChainsTheAdeptAnswersAndTheRecordIsKept) {
     EXPECT_TRUE(WaitFor(30, [&] { return Logged("practice: now duel setup"); })) << Log();
     Pause(1.0);
 
-    CloseWindow(FindWindow(DefaultRootWindow(x_)));
-    EXPECT_EQ(player_.WaitExit(30), 0);
-    const std::string errors = ReadAll(err_);
-    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    CloseWindow();
+    ExpectCleanEnd();
 
     SetAppDataFolderOverride(appData_.path());
     LoadSettingsAndProfiles();
@@ -361,7 +254,7 @@ TEST_F(DuelRealRun, TwoPeopleWithAMouseEachMoveOnlyTheirOwnCursors) {
     StartDriver({"--duel", "human,human", "--duo", "--test-pointers-as-mice", "--log-board",
                  "--counts", "20"});
     ASSERT_TRUE(WaitFor(120, [&] { return Logged("practice: duel begins"); }))
-        << Log() << ReadAll(err_);
+        << Log() << ReadAll(log_);
     ASSERT_TRUE(Logged("practice: two mice found")) << Log();
     const Window window = FindWindow(DefaultRootWindow(x_));
     ASSERT_NE(window, 0u);
@@ -431,11 +324,8 @@ TEST_F(DuelRealRun, TwoPeopleWithAMouseEachMoveOnlyTheirOwnCursors) {
     Xdotool("mousemove 285 400 sleep 0.2 click 1");
     EXPECT_TRUE(WaitFor(30, [&] { return Logged("practice: now duel setup"); })) << Log();
     Pause(1.0);
-    CloseWindow(FindWindow(DefaultRootWindow(x_)));
-    EXPECT_EQ(player_.WaitExit(30), 0);
-    const std::string errors = ReadAll(err_);
-    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    CloseWindow();
+    ExpectCleanEnd();
 #endif
 }
 

@@ -24,10 +24,10 @@
 #include "platform/input/mouse_position.h"
 #include "shell/application.h"
 #include "shell/profile/profile_store.h"
-#include "tests/shell/stand_in_data.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/null_audio.h"
+#include "tests/support/stand_in_data_folder.h"
 #include "tests/support/stand_in_subset.h"
 // Last, and with Xlib's screen record renamed: the game has a Screen of its own.
 #define Screen XlibScreen
@@ -37,19 +37,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The whole stand-in set, built and converted for this program.
-const fs::path& DuelData() {
-    struct Folder {
-        Folder() {
-            ScopedWorkingDirectory cwd(dir.path());
-            BuildStandInData(dir.path(), {});
-        }
-        TempDir dir;
-    };
-    static Folder folder;
-    return folder.dir.path();
-}
 
 struct Box {
     int x, y, w, h;
@@ -69,7 +56,7 @@ struct HeadlessShot {
 HeadlessShot RenderHeadless(const PlayerProfile& profile, unsigned seed, int pointerX, int pointerY,
                             const std::vector<std::pair<int, int>>& clicks = {}) {
     HeadlessShot shot;
-    ScopedWorkingDirectory cwd(DuelData());
+    ScopedWorkingDirectory cwd(StandInDataFolder());
     TempDir appData;
     SetAppDataFolderOverride(appData.path());
     FreeProfiles();
@@ -169,8 +156,8 @@ class DuelSetupRealRun : public RealRunTest {
     void SetUp() override {
         StartServer(std::getenv("QUILLORA_TEST_DISPLAY"));
         if (IsSkipped() || HasFatalFailure()) return;
-        DuelData();
-        font_ = LoadGameFont(DuelData());
+        StandInDataFolder();
+        font_ = LoadGameFont(StandInDataFolder());
         ASSERT_NE(font_, nullptr);
     }
     void TearDown() override {
@@ -210,7 +197,7 @@ class DuelSetupRealRun : public RealRunTest {
     // label, drawn centred on the button at (314, 467), show unblended.
     bool ShowsContinue() {
         if (!continueLabel_) {
-            ScopedWorkingDirectory cwd(DuelData());
+            ScopedWorkingDirectory cwd(StandInDataFolder());
             continueLabel_.reset(Image::LoadWithAlpha("data//buttons//stat_cont.bmp",
                                                       "data//buttons//stat_cont_a.bmp"));
         }
@@ -280,7 +267,7 @@ class DuelSetupRealRun : public RealRunTest {
 };
 
 TEST_F(DuelSetupRealRun, WelcomeOnceChoicesReachTheDuelAndTheSettingsFile) {
-    StartGame(DuelData());
+    StartGame(StandInDataFolder());
     // The first start asks for a profile.
     WaitUntilSettled({340, 157, 120, 12});  // "Create New Profile" fades in
     Type("duelist");
@@ -396,7 +383,7 @@ TEST_F(DuelSetupRealRun, StatsShowsTheDuelRecordAsTheNullHostRendersIt) {
 
     const HeadlessShot plain = RenderHeadless(prepared, 3, kRestX, kRestY);
 
-    StartGame(DuelData());
+    StartGame(StandInDataFolder());
     ClickDuel();
     MoveTo(kRestX, kRestY);
     ExpectWithin(20, "setup_shown", [&] { return WindowShows(plain, ValueBoxes()); });

@@ -9,25 +9,13 @@
 #include "platform/data/datastream.h"
 #include "platform/graphics/surface.h"
 #include "platform/imaging/image_decoder.h"
-#include "tests/shell/stand_in_data.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/stand_in_data_folder.h"
 #include "tests/support/real_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path& FreshData() {
-    struct Folder {
-        Folder() {
-            ScopedWorkingDirectory cwd(dir.path());
-            BuildStandInData(dir.path(), {});
-        }
-        TempDir dir;
-    };
-    static Folder folder;
-    return folder.dir.path();
-}
 
 // The band the lyrics stand in.
 constexpr int kBandX = 19, kBandY = 491, kBandW = 761, kBandH = 34;
@@ -42,7 +30,7 @@ class CutsceneRealRun : public RealRunTest {
     void SetUp() override {
         StartServer(std::getenv("QUILLORA_TEST_DISPLAY"));
         if (IsSkipped() || HasFatalFailure()) return;
-        ScopedWorkingDirectory cwd(FreshData());
+        ScopedWorkingDirectory cwd(StandInDataFolder());
         borderTop_ = Decode("data\\cutscenes\\border_up.bmp");
         borderBottom_ = Decode("data\\cutscenes\\border_dn.bmp");
         dot_ = Decode("data//navscreen//dot.png");
@@ -118,7 +106,7 @@ class CutsceneRealRun : public RealRunTest {
 };
 
 TEST_F(CutsceneRealRun, IntroSkipWelcomeTutorialOffAndStraightToTheLevel) {
-    StartGame(FreshData());
+    StartGame(StandInDataFolder());
     // The menu asks for the first profile; tutorials stay ticked.
     ASSERT_TRUE(WaitFor(20, [&] { return ShowsProfileDialog(); })) << "the profile dialog";
     Pause(0.5);
@@ -169,7 +157,7 @@ TEST_F(CutsceneRealRun, IntroSkipWelcomeTutorialOffAndStraightToTheLevel) {
     ExpectCleanEnd();
 
     // A second start: Play goes to the map, the map's Play straight to the level.
-    StartGame(FreshData());
+    StartGame(StandInDataFolder());
     ClickAt(171, 207);
     EXPECT_TRUE(WaitFor(10, [&] { return ShowsMapAtTheStart(); })) << "the journey map";
     EXPECT_FALSE(ShowsBorders());

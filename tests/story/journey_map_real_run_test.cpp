@@ -12,36 +12,24 @@
 #include "platform/graphics/surface.h"
 #include "platform/host/app_data_folder.h"
 #include "shell/profile/profile_store.h"
-#include "tests/shell/stand_in_data.h"
+#include "tests/support/stand_in_data_folder.h"
 #include "tests/support/real_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& StoryData() {
-    struct Folder {
-        Folder() {
-            ScopedWorkingDirectory cwd(dir.path());
-            BuildStandInData(dir.path(), {});
-        }
-        TempDir dir;
-    };
-    static Folder folder;
-    return folder.dir.path();
-}
-
 class JourneyMapRealRun : public RealRunTest {
   protected:
     void SetUp() override {
         StartServer(std::getenv("QUILLORA_TEST_DISPLAY"));
         if (IsSkipped() || HasFatalFailure()) return;
-        ScopedWorkingDirectory cwd(StoryData());
+        ScopedWorkingDirectory cwd(StandInDataFolder());
         icon_.reset(Image::LoadWithAlpha("data\\navscreen\\map_icon.bmp",
                                          "data\\navscreen\\map_icon_a.bmp"));
         ASSERT_NE(icon_, nullptr);
         ASSERT_NE(icon_->GetSurface(), nullptr);
-        font_ = LoadGameFont(StoryData());
+        font_ = LoadGameFont(StandInDataFolder());
         ASSERT_NE(font_, nullptr);
     }
     void TearDown() override {
@@ -54,7 +42,7 @@ class JourneyMapRealRun : public RealRunTest {
 
     // Whether the window shows the picture (no alpha) with its top-left corner at (x, y).
     bool PictureAt(const char* path, int x, int y) {
-        ScopedWorkingDirectory cwd(StoryData());
+        ScopedWorkingDirectory cwd(StandInDataFolder());
         DataStream stream = OpenDataStream(path, true);
         std::unique_ptr<Surface, void (*)(Surface*)> picture(LoadImageFromStream(&stream, true),
                                                               [](Surface* s) { FreeSurface(s); });
@@ -102,7 +90,7 @@ TEST_F(JourneyMapRealRun, FreePlayNoticeWalkStudyAndAFlag) {
     currentProfile = -1;
     SetAppDataFolderOverride({});
 
-    StartGame(StoryData());
+    StartGame(StandInDataFolder());
     ClickAt(171, 207);  // Play
     EXPECT_TRUE(WaitFor(10, [&] {
         const std::vector<PlayerProfile> saved = SavedProfiles();

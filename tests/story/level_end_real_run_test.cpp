@@ -23,111 +23,21 @@
 #include "shell/profile/profile_store.h"
 #include "shell/profile/settings_file.h"
 #include "story/level_table.h"
-#include "tests/shell/stand_in_data.h"
-#include "tests/support/game_process.h"
-#include "tests/support/temp_dir.h"
-
-// Xlib last: its macros clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/practice_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& FullData() {
-    struct Folder {
-        Folder() {
-            ScopedWorkingDirectory cwd(dir.path());
-            BuildStandInData(dir.path(), {});
-        }
-        TempDir dir;
-    };
-    static Folder folder;
-    return folder.dir.path();
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-}
-
-class LevelEndRealRun : public ::testing::Test {
+class LevelEndRealRun : public PracticeRunTest {
   protected:
-    void SetUp() override {
-        const char* wanted = std::getenv("QUILLORA_TEST_DISPLAY");
-        if (!wanted || !*wanted) GTEST_SKIP() << "QUILLORA_TEST_DISPLAY names no X server";
-        driver_ = std::string(QUILLORA_BINARY_DIR) + "/tests/practice";
-        ASSERT_TRUE(fs::exists(driver_)) << driver_;
-        ASSERT_FALSE(FullData().empty());
-        display_ = StartXvfb(&server_);
-        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
-        ASSERT_TRUE(WaitFor(10, [&] { return (x_ = XOpenDisplay(display_.c_str())) != nullptr; }));
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    void TearDown() override {
-        if (x_) XCloseDisplay(x_);
-        player_.Kill();
-        server_.Kill();
-    }
+    void SetUp() override { StartDriverServer(std::getenv("QUILLORA_TEST_DISPLAY")); }
 
-    void StartDriver(std::vector<std::string> args) {
-        out_ = appData_.path() / "stdout.txt";
-        err_ = appData_.path() / "stderr.txt";
-        const fs::path suppressions =
-            fs::path(QUILLORA_SOURCE_DIR) / "tests" / "support" / "lsan.supp";
-        const std::string lsan = "suppressions=" + suppressions.string();
-        args.insert(args.begin(), "practice");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        player_.pid = fork();
-        if (player_.pid == 0) {
-            if (chdir(FullData().c_str()) != 0) _exit(126);
-            setenv("DISPLAY", display_.c_str(), 1);
-            setenv("XDG_DATA_HOME", appData_.path().c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-            const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            execv(driver_.c_str(), argv.data());
-            _exit(127);
-        }
-        ASSERT_GT(player_.pid, 0);
-    }
-    bool Logged(const std::string& line) const {
-        return ReadAll(out_).find(line) != std::string::npos;
-    }
-    Window FindWindow(Window under) {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(x_, under, &root, &parent, &children, &count)) return 0;
-        Window found = 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* title = nullptr;
-            if (XFetchName(x_, children[i], &title) && title) {
-                if (std::string(title) == "Quillora") found = children[i];
-                XFree(title);
-            }
-            if (!found) found = FindWindow(children[i]);
-        }
-        if (children) XFree(children);
-        return found;
-    }
     void Focus() {
         const Window window = FindWindow(DefaultRootWindow(x_));
         ASSERT_NE(window, 0u);
         XSetInputFocus(x_, window, RevertToParent, CurrentTime);
         XSync(x_, False);
-    }
-    void Xdotool(const std::string& args) {
-        const std::string command =
-            "DISPLAY=" + display_ + " timeout 10 xdotool " + args + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     // Clicks at (x, y) until the log shows the line, at most for the given time.
     bool ClickUntil(int x, int y, const std::string& line, double seconds) {
@@ -138,35 +48,6 @@ class LevelEndRealRun : public ::testing::Test {
             Pause(0.7);
             return Logged(line);
         });
-    }
-    std::vector<uint32_t> Area(int x, int y, int w, int h) {
-        std::vector<uint32_t> out;
-        XImage* image = XGetImage(x_, DefaultRootWindow(x_), x, y, w, h, AllPlanes, ZPixmap);
-        if (!image) return out;
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i) out.push_back(uint32_t(XGetPixel(image, i, j)) & 0xffffff);
-        XDestroyImage(image);
-        return out;
-    }
-    static void Pause(double seconds) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000)));
-    }
-    void CloseAndWait() {
-        XEvent e{};
-        const Window window = FindWindow(DefaultRootWindow(x_));
-        e.xclient.type = ClientMessage;
-        e.xclient.window = window;
-        e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = long(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(x_, window, False, NoEventMask, &e);
-        XFlush(x_);
-        EXPECT_EQ(player_.WaitExit(30), 0);
-        EXPECT_TRUE(Logged("practice: ended"));
-        const std::string errors = ReadAll(err_);
-        EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-        EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
     }
     // The practice profile as the settings file holds it.
     PlayerProfile SavedProfile() {
@@ -182,12 +63,6 @@ class LevelEndRealRun : public ::testing::Test {
         SetAppDataFolderOverride({});
         return p;
     }
-
-    std::string driver_, display_;
-    fs::path out_, err_;
-    ChildProcess server_, player_;
-    Display* x_ = nullptr;
-    TempDir appData_;
 };
 
 TEST_F(LevelEndRealRun, WonLevelCountsRewardsAndAdvances) {
@@ -199,7 +74,7 @@ TEST_F(LevelEndRealRun, WonLevelCountsRewardsAndAdvances) {
     StartDriver({"--story", "1", "1", "--tutorials", "off", "--goals", "0", "--board",
                  boardFile.string(), "--seed", "7"});
     ASSERT_TRUE(WaitFor(120, [&] { return Logged("story: state 60\nstory: state 3\n"); }))
-        << ReadAll(out_) << ReadAll(err_);
+        << ReadAll(out_) << ReadAll(log_);
     Focus();
     Pause(2.5);  // the imp's start announcement
 
@@ -239,7 +114,7 @@ TEST_F(LevelEndRealRun, WonLevelCountsRewardsAndAdvances) {
     const int score = std::atoi(log.c_str() + at + std::strlen("story: left with score "));
     EXPECT_GT(score, 0);
     Pause(1.0);
-    CloseAndWait();
+    CloseAndExpectCleanEnd();
 
     const PlayerProfile p = SavedProfile();
     EXPECT_EQ(p.stage, 1);
@@ -254,7 +129,7 @@ TEST_F(LevelEndRealRun, WonLevelCountsRewardsAndAdvances) {
 TEST_F(LevelEndRealRun, TutorialDemonstrationThenEscape) {
     StartDriver({"--story", "1", "1", "--tutorials", "on", "--seed", "7"});
     ASSERT_TRUE(WaitFor(120, [&] { return Logged("story: state 200\n"); }))
-        << ReadAll(out_) << ReadAll(err_);
+        << ReadAll(out_) << ReadAll(log_);
     Focus();
     Xdotool("mousemove 795 595");
     // Yes to the tutorial's question, once the imp asks it.
@@ -281,7 +156,7 @@ TEST_F(LevelEndRealRun, TutorialDemonstrationThenEscape) {
     ASSERT_TRUE(WaitFor(10, [&] { return Logged("story: command 8 in state 3, potion 0.0010, score 0"); }))
         << ReadAll(out_);
     Pause(1.0);
-    CloseAndWait();
+    CloseAndExpectCleanEnd();
     const PlayerProfile p = SavedProfile();
     EXPECT_EQ(p.hintFlags & 1, 1) << "the tutorial counts as done";
 }

@@ -11,31 +11,19 @@
 #include "platform/host/app_data_folder.h"
 #include "shell/profile/profile_store.h"
 #include "story/journey_map_geometry.h"
-#include "tests/shell/stand_in_data.h"
+#include "tests/support/stand_in_data_folder.h"
 #include "tests/support/real_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& GameData() {
-    struct Folder {
-        Folder() {
-            ScopedWorkingDirectory cwd(dir.path());
-            BuildStandInData(dir.path(), {});
-        }
-        TempDir dir;
-    };
-    static Folder folder;
-    return folder.dir.path();
-}
-
 class StoryLevelFromMenu : public RealRunTest {
   protected:
     void SetUp() override {
         StartServer(std::getenv("QUILLORA_TEST_DISPLAY"));
         if (IsSkipped() || HasFatalFailure()) return;
-        ScopedWorkingDirectory cwd(GameData());
+        ScopedWorkingDirectory cwd(StandInDataFolder());
         icon_.reset(Image::LoadWithAlpha("data\\navscreen\\map_icon.bmp",
                                          "data\\navscreen\\map_icon_a.bmp"));
         ASSERT_NE(icon_, nullptr);
@@ -45,29 +33,7 @@ class StoryLevelFromMenu : public RealRunTest {
         icon_.reset();
         RealRunTest::TearDown();
     }
-    // The window shows the icon's opaque pixels with their top-left corner at (x, y).
-    bool IconAt(int x, int y) {
-        const Surface* s = icon_->GetSurface();
-        const PixelFormat* f = s->format;
-        const std::vector<uint32_t> shown = Area(x, y, s->w, s->h);
-        if (shown.empty() || !f->aMask) return false;
-        int opaque = 0, matching = 0;
-        for (int j = 0; j < s->h; ++j) {
-            for (int i = 0; i < s->w; ++i) {
-                const uint32_t p = GetSurfacePixel(s, i, j);
-                if ((p & f->aMask) != f->aMask) continue;
-                ++opaque;
-                const int r = int((p & f->rMask) >> f->rShift) << f->rLoss;
-                const int g = int((p & f->gMask) >> f->gShift) << f->gLoss;
-                const int b = int((p & f->bMask) >> f->bShift) << f->bLoss;
-                const uint32_t q = shown[size_t(j * s->w + i)];
-                matching += std::abs(r - int(q >> 16)) <= 8 &&
-                            std::abs(g - int((q >> 8) & 0xff)) <= 8 &&
-                            std::abs(b - int(q & 0xff)) <= 8;
-            }
-        }
-        return opaque > 0 && matching * 10 >= opaque * 9;
-    }
+    bool IconAt(int x, int y) { return ShowsImageAt(icon_->GetSurface(), x, y); }
 
     std::unique_ptr<Image> icon_;
 };
@@ -89,7 +55,7 @@ TEST_F(StoryLevelFromMenu, MapToTheLevelAndBackByEscape) {
 
     const MapPoint dot = kLevelDots[LevelDotIndex(1, 2)];
     const int iconX = dot.x - kIconOffsetX, iconY = dot.y - kIconOffsetY;
-    StartGame(GameData());
+    StartGame(StandInDataFolder());
     ClickAt(171, 207);  // Play
     ASSERT_TRUE(WaitFor(15, [&] { return IconAt(iconX, iconY); })) << "the map shows the icon";
     Pause(1.0);

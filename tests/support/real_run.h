@@ -41,6 +41,10 @@ class RealRunTest : public ::testing::Test {
         if (!wanted || !*wanted) GTEST_SKIP() << "no X server asked for";
         game_ = std::string(QUILLORA_BINARY_DIR) + "/quillora";
         ASSERT_TRUE(std::filesystem::exists(game_)) << game_;
+        StartX();
+    }
+    // Starts the private X server and connects to it.
+    void StartX() {
         display_ = StartXvfb(&server_);
         ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
         ASSERT_TRUE(WaitFor(10, [&] { return (x_ = XOpenDisplay(display_.c_str())) != nullptr; }));
@@ -125,7 +129,9 @@ class RealRunTest : public ::testing::Test {
         for (unsigned i = 0; i < count && !found; ++i) {
             char* title = nullptr;
             if (XFetchName(x_, children[i], &title) && title) {
-                if (std::string(title) == "Quillora") found = children[i];
+                const std::string name(title);
+                if (name == "Quillora" || (pausedToo_ && name.rfind("Quillora", 0) == 0))
+                    found = children[i];
                 XFree(title);
             }
             if (!found) found = FindWindow(children[i]);
@@ -136,7 +142,7 @@ class RealRunTest : public ::testing::Test {
 
     void Xdotool(const std::string& args) {
         const std::string command =
-            "DISPLAY=" + display_ + " timeout 10 xdotool " + args + " >/dev/null 2>&1";
+            "DISPLAY=" + display_ + " timeout " + std::to_string(xdotoolSeconds_) + " xdotool " + args + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     void ClickAt(int x, int y) {
@@ -227,6 +233,11 @@ class RealRunTest : public ::testing::Test {
         return {rx, ry};
     }
 
+    // Whether FindWindow also takes a title only starting with the game's name, as the
+    // paused game's "Quillora - Paused".
+    bool pausedToo_ = false;
+    // How long one xdotool command may take.
+    int xdotoolSeconds_ = 10;
     std::string game_, display_;
     std::filesystem::path log_;
     ChildProcess server_, player_;
