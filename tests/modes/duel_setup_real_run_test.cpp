@@ -221,20 +221,6 @@ class DuelSetupRealRun : public RealRunTest {
         }
         return opaque > 50 && matching == opaque;
     }
-    // Waits (bounded) until the box has changed from what it shows now and then holds still
-    // for half a second, as a dialog does once it has faded in.
-    void WaitUntilSettled(const Box& b) {
-        const std::vector<uint32_t> before = Area(b.x, b.y, b.w, b.h);
-        std::vector<uint32_t> last = before;
-        WaitFor(20, [&] {
-            Pause(0.5);
-            std::vector<uint32_t> now = Area(b.x, b.y, b.w, b.h);
-            const bool settled = now != before && now == last;
-            last = std::move(now);
-            return settled;
-        });
-    }
-
     // What the window shows now, kept as test-output/modes/<name>.png for a look after a
     // failure.
     void KeepWindow(const std::string& name) {
@@ -269,11 +255,8 @@ class DuelSetupRealRun : public RealRunTest {
 TEST_F(DuelSetupRealRun, WelcomeOnceChoicesReachTheDuelAndTheSettingsFile) {
     StartGame(StandInDataFolder());
     // The first start asks for a profile.
-    WaitUntilSettled({340, 157, 120, 12});  // "Create New Profile" fades in
-    Type("duelist");
-    Pause(0.5);
-    Keys("Return");
-    ExpectWithin(10, "profile_created", [&] { return SavedProfiles().size() == 1; });
+    if (!CreateFirstProfile("duelist")) KeepWindow("profile_created");
+    ASSERT_EQ(SavedProfiles().size(), 1u) << "the window is kept as profile_created.png";
     ASSERT_FALSE(HasFailure());
     Pause(1.0);
     const PlayerProfile created = SavedProfiles()[0];

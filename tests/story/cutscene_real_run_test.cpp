@@ -78,12 +78,6 @@ class CutsceneRealRun : public RealRunTest {
     int TutorialInk() {
         return CountWhere(30, 240, 340, 40, [](uint32_t p) { return Near(p, 0, 220, 200, 2); });
     }
-    // The first profile's dialog stands with its title over the dimmed menu.
-    bool ShowsProfileDialog() {
-        return CountWhere(330, 158, 140, 14, [](uint32_t p) { return Near(p, 255, 255, 255, 15); }) >
-               30;
-    }
-
     void Shot(const std::string& name) {
         const std::vector<uint32_t> all = Area(0, 0, 800, 600);
         if (all.empty()) return;
@@ -108,11 +102,7 @@ class CutsceneRealRun : public RealRunTest {
 TEST_F(CutsceneRealRun, IntroSkipWelcomeTutorialOffAndStraightToTheLevel) {
     StartGame(StandInDataFolder());
     // The menu asks for the first profile; tutorials stay ticked.
-    ASSERT_TRUE(WaitFor(20, [&] { return ShowsProfileDialog(); })) << "the profile dialog";
-    Pause(0.5);
-    Type("Ada");
-    Keys("Return");
-    ASSERT_TRUE(WaitFor(10, [&] { return SavedProfiles().size() == 1; }));
+    ASSERT_TRUE(CreateFirstProfile("Ada")) << "the profile dialog takes the name";
     EXPECT_EQ(SavedProfiles()[0].tutorialsOff, 0);
     EXPECT_EQ(SavedProfiles()[0].lastCutscene, -1);
     Pause(1.5);

@@ -85,6 +85,52 @@ class RealRunTest : public ::testing::Test {
         XSync(x_, False);
         Pause(0.3);
     }
+    // Whether the Create New Profile dialog stands faded in: its dark name field from end
+    // to end, the purple face beside it, both unchanged a moment later.
+    bool ShowsCreateProfile() {
+        auto settled = [&] {
+            const std::vector<uint32_t> field = Area(290, 245, 230, 1);
+            if (field.empty()) return false;
+            for (uint32_t p : field) {
+                for (int shift = 0; shift < 24; shift += 8)
+                    if (std::abs(int((p >> shift) & 0xff) - 0x1e) > 10) return false;
+            }
+            const uint32_t face = Pixel(230, 300);
+            return std::abs(int(face >> 16) - 0x30) <= 10 &&
+                   std::abs(int((face >> 8) & 0xff) - 0x15) <= 10 &&
+                   std::abs(int(face & 0xff) - 0x50) <= 10;
+        };
+        if (!settled()) return false;
+        Pause(0.25);
+        return settled();
+    }
+    // Names the first profile in the dialog the menu opens by itself: waits for the dialog
+    // to stand, types the name and Return, and while the dialog stays without a profile
+    // saved (keys sent before it takes them are lost on a busy machine), empties the field
+    // and types again. Whether the settings file holds a profile of that name.
+    bool CreateFirstProfile(const std::string& name) {
+        auto saved = [&] {
+            const std::vector<PlayerProfile> profiles = SavedProfiles();
+            return profiles.size() == 1 && std::string(profiles[0].name) == name;
+        };
+        if (!WaitFor(60, [&] { return ShowsCreateProfile(); })) return false;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            Pause(0.5);
+            if (attempt > 0) {
+                XSetInputFocus(x_, FindWindow(DefaultRootWindow(x_)), RevertToParent,
+                               CurrentTime);
+                XSync(x_, False);
+                std::string clear;
+                for (int i = 0; i < 16; ++i) clear += " BackSpace";
+                Keys(clear);
+            }
+            Type(name);
+            Keys("Return");
+            if (WaitFor(10, saved)) return true;
+            if (!ShowsCreateProfile()) return saved();
+        }
+        return saved();
+    }
     // Asks the window to close, as its frame's close box would.
     void CloseWindow() {
         const Window window = FindWindow(DefaultRootWindow(x_));

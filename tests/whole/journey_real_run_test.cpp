@@ -226,10 +226,6 @@ class JourneyRealRun : public RealRunTest {
         if (saved.size() != 1) return std::nullopt;
         return saved[0];
     }
-    bool SavedProfileNamed(const char* name) const {
-        const auto saved = SavedProfile();
-        return saved && std::string(saved->name) == name;
-    }
 
     bool HasWindowNamed(Window under, const char* name) {
         Window root, parent, *children = nullptr;
@@ -341,14 +337,10 @@ TEST_F(JourneyRealRun, FromTheFirstStartToTheSecond) {
         << "the logo shows";
     ASSERT_TRUE(WaitFor(90, [&] { return MenuSkyShows(); })) << "the menu follows the logo";
     FocusWindow();
-    Pause(3.0);  // the menu and its dialog fade in; keys before that are not taken
-    Shot("03-menu-asks-for-a-profile");
-
     // No profile yet: the menu opens Create Profile itself.
-    Type("Wanderer");
-    Keys("Return");
-    ASSERT_TRUE(WaitFor(10, [&] { return SavedProfileNamed("Wanderer"); }))
-        << "the profile is saved";
+    EXPECT_TRUE(WaitFor(60, [&] { return ShowsCreateProfile(); })) << "Create Profile opens";
+    Shot("03-menu-asks-for-a-profile");
+    ASSERT_TRUE(CreateFirstProfile("Wanderer")) << "the profile is saved";
     EXPECT_TRUE(Reach(kMenu, "04-menu-greets-the-player"));
 
     // Play: the first cut-scene, skipped; the journey map's welcome tour.
