@@ -6,6 +6,9 @@
 # (default: half the cores).
 #
 #   bash scripts/fuzz-long.sh [executions] [target...]
+#
+# QUILLORA_FUZZ_LONG_SECONDS caps each target's time as well; a target stopped by it prints
+# how many executions it did in that time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10000000}
@@ -38,9 +41,11 @@ fuzz_one() {
     local seeds=()
     [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
     local start=$(date +%s)
-    if "$build/fuzz/$name" -runs="$runs" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 \
+    local cap=()
+    [ -n "${QUILLORA_FUZZ_LONG_SECONDS:-}" ] && cap=(-max_total_time="$QUILLORA_FUZZ_LONG_SECONDS")
+    if "$build/fuzz/$name" -runs="$runs" "${cap[@]}" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 \
         "$corpus" "${seeds[@]}" >"$log" 2>&1; then
-        local done_line=$(grep -m1 -h "^Done" "$log" || true)
+        local done_line=$(grep -m1 -h "^Done" "$log" || grep -h "stat::number_of_executed_units" "$log" || true)
         echo "ok $name: $done_line ($(( $(date +%s) - start )) s)"
     else
         echo "FAIL $name ($log)"

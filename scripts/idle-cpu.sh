@@ -2,7 +2,9 @@
 # Measures how much CPU the running game takes while the player does nothing: the release
 # build on a private 800 x 600 Xvfb, a fresh stand-in data set and an empty save folder; a
 # profile is typed in, and once the main menu stands still the game's CPU time is read from
-# /proc over 10 s. The loop should sleep rather than spin: the aim is below 10 % of one core.
+# /proc over 10 s; then the player goes on to the first story level (skipping the cut-scene
+# and the tours) and the CPU is read again over an idle board. The loop should sleep rather
+# than spin: the aim is below 10 % of one core on both.
 #
 #   bash scripts/idle-cpu.sh [seconds]
 set -euo pipefail
@@ -43,7 +45,8 @@ for _ in $(seq 1 50); do
 done
 
 cd "$work/game"
-XDG_DATA_HOME="$work/appdata" SDL_AUDIODRIVER=dummy "$build/quillora" >"$work/game.log" 2>&1 &
+XDG_DATA_HOME="$work/appdata" SDL_AUDIODRIVER=dummy QUILLORA_TEST_BOARD_DUMP="$work/board.txt" \
+  "$build/quillora" >"$work/game.log" 2>&1 &
 game_pid=$!
 cd "$root"
 
@@ -64,9 +67,32 @@ sleep 2
 
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
-before=$(cpu)
-sleep "$seconds"
-after=$(cpu)
-awk -v a="$after" -v b="$before" -v t="$ticks" -v s="$seconds" \
-    'BEGIN { printf "main menu, idle: %.1f %% of one core over %d s (aim: below 10 %%)\n", 100 * (a - b) / t / s, s }'
-kill -0 "$game_pid" 2>/dev/null || { echo "the game ended early" >&2; exit 1; }
+measure() {
+  local before after
+  before=$(cpu)
+  sleep "$seconds"
+  after=$(cpu)
+  awk -v a="$after" -v b="$before" -v t="$ticks" -v s="$seconds" -v what="$1" \
+      'BEGIN { printf "%s, idle: %.1f %% of one core over %d s (aim: below 10 %%)\n", what, 100 * (a - b) / t / s, s }'
+  kill -0 "$game_pid" 2>/dev/null || { echo "the game ended early" >&2; exit 1; }
+}
+measure "main menu"
+
+# Play, the cut-scene skipped, the map's tour, Play, the quick tutorial, no lesson: the
+# board dumps itself once it has settled. Each click is repeated until its screen answers,
+# since buttons take no clicks while their screen fades in.
+click() { xdotool mousemove "$1" "$2" click 1; sleep 3; }
+for _ in 1 2 3 4; do
+  [ -s "$work/board.txt" ] && break
+  click 171 207   # Play
+  click 703 566   # skip the cut-scene
+  click 588 447   # the map's welcome: OK
+  click 403 551   # the map: Play
+  click 727 569   # the quick tutorial: OK
+  click 210 577   # the helper's lesson: no
+  sleep 3
+done
+[ -s "$work/board.txt" ] || { echo "the first story level was not reached" >&2; exit 1; }
+xdotool mousemove 790 590
+sleep 3
+measure "story level board"

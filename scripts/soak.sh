@@ -6,18 +6,25 @@
 #
 #   bash scripts/soak.sh [total frames] [frames per seed] [first seed]
 #
-# QUILLORA_SOAK_JOBS sets how many run at once (default: half the cores).
+# QUILLORA_SOAK_JOBS sets how many run at once (default: half the cores). QUILLORA_SOAK_BUILD=
+# release plays the optimised build without the sanitizers instead, about ten times as many
+# frames in the same time (the watchdog, the settings and the allocation checks still hold).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 total=${1:-10000000}
 per=${2:-100000}
 first=${3:-1000}
 jobs=${QUILLORA_SOAK_JOBS:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
-build=build/test
+if [ "${QUILLORA_SOAK_BUILD:-test}" = release ]; then
+  build=build/release
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+else
+  build=build/test
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON >/dev/null
+fi
 work=$build/soak
 binary=$build/tests/test_whole_monkey_test
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target test_whole_monkey_test >/dev/null
 rm -rf "$work" "$build/test-output/monkey"
 mkdir -p "$work"

@@ -44,7 +44,9 @@ void PumpWindowMessages() {
 
 int PollEvent(InputEvent* event) {
     PumpWindowMessages();
-    return TakeQueuedEvent(event);
+    if (TakeQueuedEvent(event)) return 1;
+    GetDisplayHost()->WaitForRefresh();
+    return 0;
 }
 
 int MainWindowProc(const WindowMessage& m) {

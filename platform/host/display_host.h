@@ -95,6 +95,12 @@ class DisplayHost {
 
     // Hands every waiting window message to dispatch, in order.
     virtual void PumpMessages(void (*dispatch)(const WindowMessage&)) = 0;
+
+    // Called once the waiting events are all taken, once per pass of the main loop. A host
+    // with a real display waits there until the display's next refresh, as a presentation
+    // synchronised to the refresh would, so that a game rendering faster than the display
+    // sleeps instead of spinning; a slower game never waits. The default waits for nothing.
+    virtual void WaitForRefresh() {}
 };
 
 // The host in use: the SDL host unless a test installed another. SetDisplayHost (null)

@@ -305,7 +305,7 @@ TEST_F(DuelRealRun, TwoPeopleWithAMouseEachMoveOnlyTheirOwnCursors) {
     // White drags it: the chain goes and Black is to move.
     whiteDrag(chain);
     ASSERT_TRUE(WaitFor(30, [&] { return Count("to move") > moves; })) << Log();
-    EXPECT_FALSE(WhiteToMove());
+    EXPECT_FALSE(WhiteToMove()) << Log();
 
     // Now White's mouse clicks nothing, and Black's takes a chain.
     chain = LongestChain(LastBoard());

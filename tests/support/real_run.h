@@ -85,12 +85,15 @@ class RealRunTest : public ::testing::Test {
         XSync(x_, False);
         Pause(0.3);
     }
-    // Whether the Create New Profile dialog stands faded in: its dark name field from end
-    // to end, the purple face beside it, both unchanged a moment later.
+    // Whether the Create New Profile dialog stands faded in: both ends of its dark name field
+    // (the name typed stands between them), the purple face beside it, all unchanged a
+    // moment later.
     bool ShowsCreateProfile() {
         auto settled = [&] {
-            const std::vector<uint32_t> field = Area(290, 245, 230, 1);
-            if (field.empty()) return false;
+            std::vector<uint32_t> field = Area(290, 245, 12, 1);
+            const std::vector<uint32_t> end = Area(508, 245, 12, 1);
+            if (field.empty() || end.empty()) return false;
+            field.insert(field.end(), end.begin(), end.end());
             for (uint32_t p : field) {
                 for (int shift = 0; shift < 24; shift += 8)
                     if (std::abs(int((p >> shift) & 0xff) - 0x1e) > 10) return false;
@@ -103,6 +106,23 @@ class RealRunTest : public ::testing::Test {
         if (!settled()) return false;
         Pause(0.25);
         return settled();
+    }
+    // Types a name into a name field. The field reads the shift keys' live state when it
+    // takes a letter, and a busy game takes it a while after xdotool has sent it, so a
+    // capital is typed with Shift held down well before and after its key.
+    void TypeName(const std::string& name) {
+        std::string lower;
+        for (const char c : name) {
+            if (c >= 'A' && c <= 'Z') {
+                if (!lower.empty()) Type(lower);
+                lower.clear();
+                Xdotool(std::string("keydown Shift_L sleep 0.5 key ") + char(c - 'A' + 'a') +
+                        " sleep 1.5 keyup Shift_L");
+            } else {
+                lower += c;
+            }
+        }
+        if (!lower.empty()) Type(lower);
     }
     // Names the first profile in the dialog the menu opens by itself: waits for the dialog
     // to stand, types the name and Return, and while the dialog stays without a profile
@@ -124,7 +144,7 @@ class RealRunTest : public ::testing::Test {
                 for (int i = 0; i < 16; ++i) clear += " BackSpace";
                 Keys(clear);
             }
-            Type(name);
+            TypeName(name);
             Keys("Return");
             if (WaitFor(10, saved)) return true;
             if (!ShowsCreateProfile()) return saved();

@@ -40,8 +40,12 @@
 #include "tests/whole/settings_round_trip.h"
 #include "tests/whole/whole_game_data.h"
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
+// The death callback lives in the sanitizers' runtime: only a sanitized build links it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/common_interface_defs.h>
+#define QUILLORA_HAS_SANITIZER_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #include <sanitizer/common_interface_defs.h>
 #define QUILLORA_HAS_SANITIZER_HOOKS 1
 #endif

@@ -36,6 +36,25 @@ void EndOnLostWindowSystem() {
 #endif
 }
 
+// Whether the renderer draws through a GL that rasterises on the processor, as under a
+// virtual X server: the plain software renderer does the same work for a fraction of the
+// processor time there (a third of a core against several cores while idle on the menu).
+bool DrawsThroughProcessorGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        SDL_strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (SDL_strstr(name, soft)) return true;
+    return false;
+}
+
 HostRect FromSdl(const SDL_Rect& r) {
     return HostRect{r.x, r.y, r.w, r.h};
 }
@@ -80,6 +99,12 @@ bool SdlDisplayHost::CreateWindow(const char* title) {
                                1, 1, SDL_WINDOW_HIDDEN);
     if (window_) {
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        // A renderer the player named (SDL_RENDER_DRIVER) is kept as it is.
+        const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (renderer_ && !(asked && *asked) && DrawsThroughProcessorGl(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!window_ || !renderer_) {
@@ -494,4 +519,31 @@ bool GetSdlX11Handles(void** display, unsigned long* window) {
     (void)window;
     return false;
 #endif
+}
+
+void SdlDisplayHost::WaitForRefresh() {
+    if (!window_) return;
+    const uint64_t perSecond = SDL_GetPerformanceFrequency();
+    if (refreshTicks_ == 0) {
+        // The monitor's own rate where it tells one, else 60 a second.
+        int hz = 60;
+        SDL_DisplayMode mode;
+        const int index = SDL_GetWindowDisplayIndex(window_);
+        if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 &&
+            mode.refresh_rate >= 24 && mode.refresh_rate <= 500)
+            hz = mode.refresh_rate;
+        refreshTicks_ = std::max<uint64_t>(1, perSecond / uint64_t(hz));
+    }
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (nextRefresh_ == 0 || now >= nextRefresh_) {
+        // Late (or the first pass): no wait, the next refresh counts from now.
+        nextRefresh_ = now + refreshTicks_;
+        return;
+    }
+    while (now < nextRefresh_) {
+        const uint64_t us = (nextRefresh_ - now) * 1000000 / perSecond;
+        if (us > 0) usleep(useconds_t(us));
+        now = SDL_GetPerformanceCounter();
+    }
+    nextRefresh_ += refreshTicks_;
 }

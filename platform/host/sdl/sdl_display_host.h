@@ -33,6 +33,7 @@ class SdlDisplayHost final : public DisplayHost {
     void CaptureMouse(bool on) override;
     void GetShiftKeys(bool* left, bool* right) override;
     void PumpMessages(void (*dispatch)(const WindowMessage&)) override;
+    void WaitForRefresh() override;
 
     SDL_Window* window() { return window_; }
 
@@ -48,6 +49,10 @@ class SdlDisplayHost final : public DisplayHost {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // The refresh pacing: the performance counter's ticks per refresh, and when the next
+    // refresh is due (0: not yet started).
+    uint64_t refreshTicks_ = 0;
+    uint64_t nextRefresh_ = 0;
     int textureW_ = 0;
     int textureH_ = 0;
     bool fullscreen_ = false;
