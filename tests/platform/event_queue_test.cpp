@@ -173,6 +173,22 @@ TEST(EventQueue, DisabledQueueDeliversNothingButStillPumpsMessages) {
     EXPECT_EQ(DrainEvents(), (Events{"key 81"}));
 }
 
+// The host waits for the display's refresh once per drain of the queue: when it is found
+// empty, not between the events of a pass.
+TEST(EventQueue, AnEmptiedQueueWaitsForTheRefreshOncePerDrain) {
+    HeadlessDisplay d;
+    d.host().PushKey('A', true);
+    d.host().PushKey('B', true);
+    InputEvent e;
+    EXPECT_EQ(PollEvent(&e), 1);
+    EXPECT_EQ(PollEvent(&e), 1);
+    EXPECT_EQ(d.host().refreshWaits, 0);
+    EXPECT_EQ(PollEvent(&e), 0);
+    EXPECT_EQ(d.host().refreshWaits, 1);
+    EXPECT_EQ(PollEvent(&e), 0);
+    EXPECT_EQ(d.host().refreshWaits, 2);
+}
+
 TEST(EventQueue, ShiftStateComesFromTheLiveKeyboard) {
     HeadlessDisplay d;
     EXPECT_EQ(GetShiftState(), 0);

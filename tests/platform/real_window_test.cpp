@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -164,6 +165,27 @@ TEST_F(RealWindow, ShowsWhatIsPresented) {
     EXPECT_EQ(ServerPixel(149, 119), 0x123456u);
     EXPECT_EQ(ServerPixel(150, 119), 0xff00ffu);
     EXPECT_EQ(ServerPixel(99, 100), 0xff00ffu);
+}
+
+// A pass that drains the queue at once waits for the next refresh (60 a second on a
+// server that tells no rate): thirty drains take at least 29 refreshes.
+TEST_F(RealWindow, EmptyDrainsArePacedToTheRefresh) {
+    int hz = 60;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 24 &&
+        mode.refresh_rate <= 500)
+        hz = mode.refresh_rate;
+    InputEvent e;
+    while (PollEvent(&e)) {
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int pass = 0; pass < 30; ++pass) {
+        while (PollEvent(&e)) {
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 29.0 / hz - 0.01) << hz << " refreshes a second";
 }
 
 TEST_F(RealWindow, PointerAndButtonsArriveInScreenPixels) {

@@ -32,6 +32,7 @@ class NullDisplayHost final : public DisplayHost {
     void CaptureMouse(bool on) override { captured = on; }
     void GetShiftKeys(bool* left, bool* right) override;
     void PumpMessages(void (*dispatch)(const WindowMessage&)) override;
+    void WaitForRefresh() override { ++refreshWaits; }
 
     // Queues messages for the next pump.
     void Push(const WindowMessage& message) { pending.push_back(message); }
@@ -76,6 +77,7 @@ class NullDisplayHost final : public DisplayHost {
     std::vector<uint32_t> front;      // clientW x clientH, what the window shows
     std::vector<HostRect> presented;  // every rectangle presented, in order
     int presentCalls = 0;
+    int refreshWaits = 0;  // never waits, only counts
     std::vector<HostRect> warps;  // x, y of each warp
     bool clipped = false;
     HostRect clip;
