@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "board/hud/hud_stand_ins.h"
 #include "board/hud/sand_glass.h"
@@ -33,10 +34,15 @@ constexpr Rect kBannerRect{200, 220, 400, 120};
 // The first fill tries this many boards for one with a move before it keeps the last.
 constexpr int kFirstFillTries = 1000;
 
+// A duel picture with its "_a" alpha picture; the score board, the scroll and the magic
+// ball come without one and are drawn whole.
 std::unique_ptr<Image> LoadDuelArt(const char* name) {
     const std::string colour = std::string("data//duel//") + name + ".bmp";
     const std::string alpha = std::string("data//duel//") + name + "_a.bmp";
-    std::unique_ptr<Image> image(Image::LoadWithAlpha(colour, alpha.c_str()));
+    const std::string_view whole = name;
+    const bool opaque = whole == "score" || whole == "scroll" || whole == "mball";
+    std::unique_ptr<Image> image(opaque ? Image::Load(colour)
+                                        : Image::LoadWithAlpha(colour, alpha.c_str()));
     if (image && !image->GetSurface()) image.reset();
     return image;
 }

@@ -53,6 +53,34 @@ TEST_F(DuelScreenTest, OpeningRunsPauseBannerBookBuildAndPresentation) {
     EXPECT_EQ(again->modalDialog, nullptr);
 }
 
+// The pieces of the duel's background that come without an alpha picture are drawn whole
+// (what the side panels and the hourglass then cover of them aside).
+TEST_F(DuelScreenTest, TheScoreBoardTheScrollAndTheBallStandOnTheBackground) {
+    Start(DuelOf(false, false));
+    const Surface* screen = GetScreenSurface();
+    ASSERT_NE(screen, nullptr);
+    const struct {
+        const char* file;
+        int x, y;
+    } kPieces[] = {{"data//duel//score.bmp", 507, 73},
+                   {"data//duel//scroll.bmp", 6, 292},
+                   {"data//duel//mball.bmp", 633, 359}};
+    for (const auto& piece : kPieces) {
+        std::unique_ptr<Image> art(Image::Load(piece.file));
+        ASSERT_TRUE(art && art->GetSurface()) << piece.file;
+        const Surface* s = art->GetSurface();
+        int same = 0, counted = 0;
+        for (int y = 0; y < s->h && piece.y + y < screen->h; ++y) {
+            for (int x = 0; x < s->w && piece.x + x < screen->w; ++x) {
+                ++counted;
+                same += (GetSurfacePixel(s, x, y) & 0xffffff) ==
+                        (GetSurfacePixel(screen, piece.x + x, piece.y + y) & 0xffffff);
+            }
+        }
+        EXPECT_GT(same * 10, counted * 7) << piece.file << ": " << same << " of " << counted;
+    }
+}
+
 TEST_F(DuelScreenTest, WithoutAProfileNobodyIsGreeted) {
     DuelScreen* duel = Start(DuelOf(false, true));
     EXPECT_EQ(duel->modalDialog, nullptr);
