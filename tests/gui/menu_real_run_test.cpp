@@ -21,13 +21,8 @@
 #include "shell/profile/profile_store.h"
 #include "shell/profile/settings_file.h"
 #include "tests/shell/stand_in_data.h"
-#include "tests/support/game_process.h"
-#include "tests/support/leak_suppressions.h"
+#include "tests/support/real_run.h"
 #include "tests/support/temp_dir.h"
-
-// Xlib last: its macros clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -75,104 +70,27 @@ Saved ReadSettings(const fs::path& appData) {
     return s;
 }
 
-class MenuRealRun : public ::testing::Test {
+class MenuRealRun : public RealRunTest {
   protected:
     void SetUp() override {
-        const char* wanted = std::getenv("QUILLORA_TEST_DISPLAY");
-        if (!wanted || !*wanted) GTEST_SKIP() << "QUILLORA_TEST_DISPLAY names no X server";
-        game_ = std::string(QUILLORA_BINARY_DIR) + "/quillora";
-        ASSERT_TRUE(fs::exists(game_)) << game_;
+        StartServer(std::getenv("QUILLORA_TEST_DISPLAY"));
+        if (IsSkipped() || HasFatalFailure()) return;
         {
             ScopedWorkingDirectory cwd(MenuData());
             DataStream stream = OpenDataStream("data\\fonts\\font.png", true);
             font_.reset(BitmapFont::Load(&stream));
         }
         ASSERT_NE(font_, nullptr);
-        display_ = StartXvfb(&server_);
-        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
-        ASSERT_TRUE(WaitFor(10, [&] { return (x_ = XOpenDisplay(display_.c_str())) != nullptr; }));
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     void TearDown() override {
-        if (x_) XCloseDisplay(x_);
-        player_.Kill();
-        server_.Kill();
+        RealRunTest::TearDown();
         font_.reset();
     }
 
-    void StartGame() {
-        log_ = appData_.path() / "stderr.txt";
-        player_.pid = fork();
-        if (player_.pid == 0) {
-            if (chdir(MenuData().c_str()) != 0) _exit(126);
-            setenv("DISPLAY", display_.c_str(), 1);
-            setenv("XDG_DATA_HOME", appData_.path().c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("LSAN_OPTIONS", QUILLORA_LEAK_SUPPRESSIONS, 1);
-            const int err = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(err, 2);
-            execl(game_.c_str(), "quillora", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ASSERT_GT(player_.pid, 0);
-        // The logo is black, white and grey while it fades; the menu's sky is coloured.
-        ASSERT_TRUE(WaitFor(90, [&] {
-            XImage* image = XGetImage(x_, DefaultRootWindow(x_), 790, 10, 1, 1, AllPlanes, ZPixmap);
-            if (!image) return false;
-            const uint32_t p = uint32_t(XGetPixel(image, 0, 0));
-            XDestroyImage(image);
-            return (p & 0xff) != ((p >> 8) & 0xff) || (p & 0xff) != ((p >> 16) & 0xff);
-        })) << "the menu is reached";
-        ASSERT_TRUE(WaitFor(20, [&] { return FindWindow(DefaultRootWindow(x_)) != 0; }));
-        Pause(2.5);
-        const Window window = FindWindow(DefaultRootWindow(x_));
-        XSetInputFocus(x_, window, RevertToParent, CurrentTime);
-        XSync(x_, False);
-        Pause(0.3);
-    }
-    void ExpectCleanEnd() {
-        EXPECT_EQ(player_.WaitExit(30), 0);
-        std::stringstream errors;
-        errors << std::ifstream(log_).rdbuf();
-        EXPECT_EQ(errors.str().find("Sanitizer"), std::string::npos) << errors.str();
-        EXPECT_EQ(errors.str().find("runtime error"), std::string::npos) << errors.str();
-    }
+    void StartGame() { RealRunTest::StartGame(MenuData()); }
 
     Saved Settings() const { return ReadSettings(appData_.path()); }
 
-    Window FindWindow(Window under) {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(x_, under, &root, &parent, &children, &count)) return 0;
-        Window found = 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* title = nullptr;
-            if (XFetchName(x_, children[i], &title) && title) {
-                if (std::string(title) == "Quillora") found = children[i];
-                XFree(title);
-            }
-            if (!found) found = FindWindow(children[i]);
-        }
-        if (children) XFree(children);
-        return found;
-    }
-
-    void Xdotool(const std::string& args) {
-        const std::string command =
-            "DISPLAY=" + display_ + " timeout 10 xdotool " + args + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    // The window's w x h area at (x, y).
-    std::vector<uint32_t> Area(int x, int y, int w, int h) {
-        std::vector<uint32_t> out;
-        XImage* image = XGetImage(x_, DefaultRootWindow(x_), x, y, w, h, AllPlanes, ZPixmap);
-        if (!image) return out;
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i) out.push_back(uint32_t(XGetPixel(image, i, j)) & 0xffffff);
-        XDestroyImage(image);
-        return out;
-    }
     // Clicks and waits (bounded, for a loaded machine) until a dialog's title band has
     // changed and holds still.
     void ClickAndSettle(int x, int y, int titleX, int titleY) {
@@ -189,12 +107,6 @@ class MenuRealRun : public ::testing::Test {
             << "after the click at " << x << ", " << y;
         Pause(0.5);
     }
-    void Keys(const std::string& keys) { Xdotool("key --delay 40 " + keys); }
-    void Type(const std::string& text) { Xdotool("type --delay 40 " + text); }
-    static void Pause(double seconds) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000)));
-    }
-
     // The window's 400 x font-height band at (x, y), as 0xRRGGBB values.
     std::vector<uint32_t> Band(int x, int y) {
         const int w = 400, h = font_->height;
@@ -233,12 +145,7 @@ class MenuRealRun : public ::testing::Test {
         return ink > 0 && inkChanged * 10 >= ink * 9 && otherChanged * 10 <= ink;
     }
 
-    std::string game_, display_;
-    fs::path log_;
-    ChildProcess server_, player_;
-    Display* x_ = nullptr;
     std::unique_ptr<BitmapFont> font_;
-    TempDir appData_;
 };
 
 // "Create New Profile" is centred: left 187, top 108. Its tooltips stand 187 below the

@@ -22,8 +22,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class MazeRealRun : public PracticeRunTest {
   protected:
     void SetUp() override {

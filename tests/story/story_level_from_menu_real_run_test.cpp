@@ -16,8 +16,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class StoryLevelFromMenu : public RealRunTest {
   protected:
     void SetUp() override {
