@@ -1,15 +1,21 @@
 // The game's busiest frames on the null host, each against copying and presenting the whole
 // 800 x 600 screen in the same run (target: at most 2 of it): the main menu with its
-// sparkles, the journey map with the pointer moving over it, and a game screen in the
-// middle of a slide with chests and stars animating. Runs on the whole stand-in data set,
-// built into a temporary folder (or on the converted data folder QUILLORA_BENCH_DATA names).
+// sparkles, the journey map with the pointer moving over it, a game screen in the middle of
+// a slide with chests and stars animating, the duel on the frames where the computer
+// thinks, and the bonus maze with its ghosts on the move. Runs on the whole stand-in data
+// set, built into a temporary folder (or on the converted data folder QUILLORA_BENCH_DATA
+// names).
 //
-// Still to come here, once their screens are built: the duel on the computer's think frame
-// (its slowest frame included) and the bonus maze with its ghosts, each as one more
-// Register call below with its ratio line at the end of main.
+// The duel cases play whole duels between two computer players of one level, duel after
+// duel, and time only the frames whose render runs the opponent's search (the first look
+// at the board and the trial swaps after it); the frames in between, where the pointer
+// plays the move, are not measured. Each case reports the mean of those frames and, as
+// counters, the slowest one and the 99th percentile (a loaded machine preempts single
+// frames: the percentile shows the frame's own cost).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -19,12 +25,18 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "board/game_screen.h"
+#include "board/hud/sand_glass.h"
 #include "gui/main_menu_screen.h"
+#include "modes/duel/duel_screen.h"
+#include "modes/maze/bonus_maze_screen.h"
+#include "modes/maze/maze_ghost.h"
 #include "platform/art/image.h"
 #include "platform/audio/audio_device.h"
 #include "platform/display/display.h"
+#include "platform/display/events.h"
 #include "platform/display/window_proc.h"
 #include "platform/firstrun/art_conversion.h"
 #include "platform/graphics/surface.h"
@@ -34,6 +46,7 @@
 #include "platform/host/null/null_display_host.h"
 #include "platform/input/mouse_position.h"
 #include "shell/application.h"
+#include "shell/profile/player_profile.h"
 #include "shell/profile/profile_store.h"
 #include "story/journey_map_screen.h"
 #include "tools/makedata/data_set_builder.h"
@@ -81,6 +94,13 @@ void EnterData() {
 
 Application* app = nullptr;
 ScopedNullDisplayHost* host = nullptr;
+
+// The screen the next Show makes current is built after the old one has gone, as the game
+// does: a screen takes over the cursors and art its predecessor leaves.
+void Leave() {
+    delete app->currentScreen;
+    app->currentScreen = nullptr;
+}
 
 void Show(Screen* screen) {
     delete app->currentScreen;
@@ -176,18 +196,149 @@ void GameScreenMidSlideFrame(benchmark::State& state) {
     }
 }
 
+// Duels between two computer players of one level, one after another, each on a board of
+// its own.
+class ComputerDuels {
+  public:
+    explicit ComputerDuels(int32_t level) : level_(level) {}
+
+    // Plays on, unmeasured, until the next frame's render runs the opponent's search; false
+    // when the duels stopped reaching one.
+    bool ToNextThinkFrame() {
+        for (int n = 0; n < 20000; ++n) {
+            if (!duel_ || duel_->duelEnded || app->currentScreen != duel_) StartDuel();
+            if (duel_->duelState == DuelThinking) {
+                if (n > 0) ++thinks;
+                return true;
+            }
+            Frame();
+        }
+        return false;
+    }
+
+    // Times the computer started to think (a turn, or the chain after a spell).
+    int thinks = 0;
+
+  private:
+    void StartDuel() {
+        static const char* const kImages[5] = {"data\\comp\\eye.bmp", "data\\comp\\feather.bmp",
+                                               "data\\comp\\sulfur.bmp", "data\\comp\\jade.bmp",
+                                               "data\\comp\\fiolka_blue.bmp"};
+        static const char* const kAlphas[5] = {
+            "data\\comp\\eye_a.bmp", "data\\comp\\feather_a.bmp", "data\\comp\\sulfur_a.bmp",
+            "data\\comp\\jade_a.bmp", "data\\comp\\fiolka_blue_a.bmp"};
+        DuelScreenSetup setup;
+        setup.speedType = 4;
+        setup.whiteIsComputer = setup.blackIsComputer = 1;
+        setup.whiteAiLevel = setup.blackAiLevel = level_;
+        setup.whiteMagic = setup.blackMagic = 50;
+        for (int k = 0; k < 5; ++k) setup.components[k] = {kImages[k], kAlphas[k], 30, 30};
+        CurrentProfile()->duelWelcomeShown |= 1;
+        Leave();
+        duel_ = new DuelScreen(app, setup);
+        Show(duel_);
+    }
+
+    int32_t level_;
+    DuelScreen* duel_ = nullptr;
+};
+
+// Every think frame of the duels at one computer level, timed alone.
+void DuelThinkFrame(benchmark::State& state, int32_t level) {
+    ComputerDuels duels(level);
+    std::vector<double> times;
+    for (auto _ : state) {
+        if (!duels.ToNextThinkFrame()) {
+            state.SkipWithError("the duels stopped thinking");
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        Frame();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1e6);
+    }
+    if (times.empty()) return;
+    std::sort(times.begin(), times.end());
+    state.counters["slowest_us"] = times.back();
+    state.counters["p99_us"] = times[times.size() * 99 / 100];
+    if (duels.thinks > 0) state.counters["frames_per_think"] = double(times.size()) / duels.thinks;
+}
+
+// The bonus maze in play: the imp walking from cell to cell, both ghosts wandering, a taken
+// diamond flying to the scroll and the sparkles on the diamonds.
+void MazeGhostsFrame(benchmark::State& state) {
+    SetFixedGhostSeed(true, 3);
+    CurrentProfile()->hintFlags2 |= 0x40;
+    Leave();
+    auto* maze = new BonusMazeScreen(app, 1);
+    Show(maze);
+    for (int k = 0; k < 300 && maze->roundState != MazeWaitStart; ++k) Frame();
+    mouseX = 396;
+    mouseY = 486;
+    InputEvent e{};
+    e.kind = EventMouseButtonDown;
+    e.button.button = 1;
+    maze->HandleInput(e);
+    e.kind = EventMouseButtonUp;
+    maze->HandleInput(e);
+    for (int k = 0; k < 3000 && maze->roundState != MazePlay; ++k) Frame();
+    SetFixedGhostSeed(false, 0);
+    if (maze->roundState != MazePlay) {
+        state.SkipWithError("the round did not reach play");
+        return;
+    }
+    int ghostSteps = 0;
+    for (auto _ : state) {
+        // Sand left, the ghosts kept away from the imp, the imp sent on between two rows
+        // and a diamond flashing.
+        if (SandGlass* glass = maze->Glass()) glass->level = 0.5f;
+        for (auto& g : maze->ghosts) {
+            ghostSteps += g->moving ? 1 : 0;
+            if (std::abs(g->row - maze->imp->row) + std::abs(g->col - maze->imp->col) < 3) {
+                g->row = 1, g->col = 1, g->moving = 0, g->progress = 0;
+                g->x = g->CellX(1, 1), g->y = g->CellY(1, 1);
+            }
+        }
+        if (!maze->imp->moving) {
+            const bool up = maze->imp->row > 4;
+            mouseX = maze->imp->x + (up ? -120 : 120);
+            mouseY = maze->imp->y + (up ? -120 : 120);
+            maze->lastCursorX = mouseX;
+            maze->lastCursorY = mouseY;
+        }
+        if (maze->flashState == 4) {
+            maze->flashState = 3;
+            maze->flashRow = maze->imp->row;
+            maze->flashCol = maze->imp->col;
+        }
+        Frame();
+        if (maze->roundState != MazePlay) {
+            state.SkipWithError("the round ended");
+            return;
+        }
+    }
+    state.counters["ghosts_moving"] =
+        benchmark::Counter(ghostSteps / 2.0, benchmark::Counter::kAvgIterations);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            // The slowest frame is kept in microseconds, the unit of every case here.
+            if (const auto c = run.counters.find("slowest_us"); c != run.counters.end())
+                times[run.benchmark_name() + " slowest"] = c->second.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
 };
 
-void PrintRatio(const RatioReporter& r, const char* what, const char* text) {
+void PrintRatio(const RatioReporter& r, const std::string& what, const char* text) {
     const auto a = r.times.find(what), b = r.times.find("WholeScreenCopyAndPresent");
     if (a == r.times.end() || b == r.times.end() || b->second <= 0) return;
     std::printf("%s / whole screen copied and presented: %.3f   (target <= 2)\n", text,
@@ -227,6 +378,13 @@ int main(int argc, char** argv) {
                                  {"JourneyMapFrame", &JourneyMapFrame},
                                  {"GameScreenMidSlideFrame", &GameScreenMidSlideFrame}})
             benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMicrosecond);
+        for (auto [name, level] : {std::pair{"DuelThinkFrameAdept", AiAdept},
+                                   {"DuelThinkFrameMaster", AiMaster}})
+            benchmark::RegisterBenchmark(name, &DuelThinkFrame, level)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("MazeGhostsFrame", &MazeGhostsFrame)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::Initialize(&argc, argv);
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -235,6 +393,13 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, "MainMenuFrame", "Main menu frame with sparkles");
         PrintRatio(reporter, "JourneyMapFrame", "Journey map frame");
         PrintRatio(reporter, "GameScreenMidSlideFrame", "Game screen mid-slide");
+        PrintRatio(reporter, "DuelThinkFrameAdept/manual_time", "Duel think frame, Adept, mean");
+        PrintRatio(reporter, "DuelThinkFrameAdept/manual_time slowest",
+                   "Duel think frame, Adept, slowest");
+        PrintRatio(reporter, "DuelThinkFrameMaster/manual_time", "Duel think frame, Master, mean");
+        PrintRatio(reporter, "DuelThinkFrameMaster/manual_time slowest",
+                   "Duel think frame, Master, slowest");
+        PrintRatio(reporter, "MazeGhostsFrame", "Bonus maze frame with ghosts");
     }
     SetClock(nullptr);
     SetAudioOutputFactory(nullptr);
