@@ -202,22 +202,32 @@ class ComputerDuels {
   public:
     explicit ComputerDuels(int32_t level) : level_(level) {}
 
-    // Plays on, unmeasured, until the next frame's render runs the opponent's search; false
-    // when the duels stopped reaching one.
-    bool ToNextThinkFrame() {
+    // Plays on until a frame whose render runs the opponent's search, and gives that
+    // frame's time in seconds (its update included); the frames before it are not counted.
+    // Negative when the duels stopped reaching one.
+    double PlayToThinkFrame() {
         for (int n = 0; n < 20000; ++n) {
             if (!duel_ || duel_->duelEnded || app->currentScreen != duel_) StartDuel();
-            if (duel_->duelState == DuelThinking) {
-                if (n > 0) ++thinks;
-                return true;
+            const auto start = std::chrono::steady_clock::now();
+            app->Update(1.0f / 60);
+            // The search runs from the render hook, in this state only.
+            const bool thinks = duel_->duelState == DuelThinking;
+            app->Render();
+            (*host)->presented.clear();
+            const auto end = std::chrono::steady_clock::now();
+            if (!thinks) {
+                thinking_ = false;
+                continue;
             }
-            Frame();
+            if (!thinking_) ++thinkRuns;
+            thinking_ = true;
+            return std::chrono::duration<double>(end - start).count();
         }
-        return false;
+        return -1;
     }
 
     // Times the computer started to think (a turn, or the chain after a spell).
-    int thinks = 0;
+    int thinkRuns = 0;
 
   private:
     void StartDuel() {
@@ -241,6 +251,7 @@ class ComputerDuels {
 
     int32_t level_;
     DuelScreen* duel_ = nullptr;
+    bool thinking_ = false;
 };
 
 // Every think frame of the duels at one computer level, timed alone.
@@ -248,14 +259,11 @@ void DuelThinkFrame(benchmark::State& state, int32_t level) {
     ComputerDuels duels(level);
     std::vector<double> times;
     for (auto _ : state) {
-        if (!duels.ToNextThinkFrame()) {
+        const double seconds = duels.PlayToThinkFrame();
+        if (seconds < 0) {
             state.SkipWithError("the duels stopped thinking");
             return;
         }
-        const auto start = std::chrono::steady_clock::now();
-        Frame();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1e6);
     }
@@ -263,7 +271,8 @@ void DuelThinkFrame(benchmark::State& state, int32_t level) {
     std::sort(times.begin(), times.end());
     state.counters["slowest_us"] = times.back();
     state.counters["p99_us"] = times[times.size() * 99 / 100];
-    if (duels.thinks > 0) state.counters["frames_per_think"] = double(times.size()) / duels.thinks;
+    if (duels.thinkRuns > 0)
+        state.counters["frames_per_think"] = double(times.size()) / duels.thinkRuns;
 }
 
 // The bonus maze in play: the imp walking from cell to cell, both ghosts wandering, a taken
