@@ -138,10 +138,18 @@ class ComputerOpponent {
     // The value function's answers for the mover, read once per search.
     void ReadMover();
     int FastValue(int n, int m, int c, int k) const;
+    // The board into grid_, read once per search (and the two cells of each trial swap).
+    void ReadCell(int i, int j);
+    void ReadBoard();
+    // The best start on grid_ as read; a trial takes what the trials remember.
+    AiChainChoice BestChain(bool trial);
+    AiChainChoice BestChainTwoColours(int a, int b, bool trial);
+    bool TrialMemoryHolds() const;
+    void StartTrialMemory();
+    AiPath TrialPathFrom(int code, int colour);
     AiPath PathFrom(int i, int j, int colour, int length, int mana, int chests);
-    AiPath Search(int i, int j, int colour, int length, int mana, int chests);
-    bool CanEnter(int i, int j, int colour) const;
-    AiPath Enter(int i, int j, int colour, int length, int mana, int chests);
+    bool CanEnter(int at, int colour) const;
+    AiPath Enter(int at, int colour, int length, int mana, int chests);
     // Adept's and Master's rule for taking a candidate; refused is set when an Adept's draw
     // turned a better value down.
     bool TakeCandidate(int value, AiChainChoice& best, bool* refused) const;
@@ -159,7 +167,42 @@ class ComputerOpponent {
     void UpdateSpellPointer(float dt);
     void UpdateSwapPointer(float dt);
 
+    // One cell of the board as the search sees it; open is cleared on the border, for kinds
+    // that cannot join, for cells already in the chain and for the cells of the path being
+    // searched; colour is -1 for the kinds that join a chain of any colour.
+    struct GridCell {
+        uint8_t open = 0;
+        uint8_t mana = 0;
+        uint8_t chest = 0;
+        int16_t colour = -1;
+    };
+
+    // Cells by code (i + 10 j).
+    struct CellSet {
+        uint64_t bits[2] = {0, 0};
+        void Add(int code) { bits[code >> 6] |= uint64_t(1) << (code & 63); }
+        bool Has(int code) const { return (bits[code >> 6] >> (code & 63)) & 1; }
+    };
+    // What one start's search found alone on the trials' board.
+    struct StartMemory {
+        AiPath path;
+        int32_t entries = 0;
+        bool known = false;
+    };
+    static constexpr int kGridCells = (kBoardSize + 2) * (kBoardSize + 2);
+    static constexpr uint8_t kNoArea = 0xff;
+
     BoardRules& rules_;
+    GridCell grid_[kGridCells] = {};
+    // The trials' board and mover values, and for each colour the area of every cell a chain
+    // of that colour can enter, with the cells each area covers or borders.
+    bool trialMemoryKept_ = false;
+    GridCell trialGrid_[kGridCells] = {};
+    int32_t trialColourBonus_[kMaxItemKinds] = {};
+    int32_t trialManaWeight_ = 0;
+    uint8_t areaOf_[kMaxItemKinds][100] = {};
+    CellSet areaReach_[kMaxItemKinds][100] = {};
+    StartMemory startMemory_[100][kMaxItemKinds] = {};
     OpponentSeat& seat_;
     int32_t& duelState_;
     int32_t colourBonus_[kMaxItemKinds] = {};
