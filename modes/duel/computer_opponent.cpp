@@ -190,19 +190,20 @@ bool ComputerOpponent::TakeCandidate(int value, AiChainChoice& best, bool* refus
 AiChainChoice ComputerOpponent::AiFindBestChain() {
     ReadMover();
     ReadBoard();
-    return BestChain(false);
+    return BestChain(kEveryPosition, false);
 }
 
 AiChainChoice ComputerOpponent::AiFindBestChainTwoColours(int a, int b) {
     ReadMover();
     ReadBoard();
-    return BestChainTwoColours(a, b, false);
+    return BestChainTwoColours(a, b, kEveryPosition, false);
 }
 
-AiChainChoice ComputerOpponent::BestChain(bool trial) {
+AiChainChoice ComputerOpponent::BestChain(const CellSet& positions, bool trial) {
     searchEntries_ = 0;
     AiChainChoice best;
-    for (uint8_t code : cellOrder) {
+    positions.ForEach([&](int k) {
+        const int code = cellOrder[k];
         const int i = code % 10;
         const int j = code / 10;
         const AiPath path = trial ? TrialPathFrom(code, -1) : PathFrom(i, j, -1, 0, 0, 0);
@@ -210,14 +211,16 @@ AiChainChoice ComputerOpponent::BestChain(bool trial) {
         if (TakeCandidate(value, best, nullptr)) {
             best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
         }
-    }
+    });
     return best;
 }
 
-AiChainChoice ComputerOpponent::BestChainTwoColours(int a, int b, bool trial) {
+AiChainChoice ComputerOpponent::BestChainTwoColours(int a, int b, const CellSet& positions,
+                                                    bool trial) {
     searchEntries_ = 0;
     AiChainChoice best;
-    for (uint8_t code : cellOrder) {
+    positions.ForEach([&](int k) {
+        const int code = cellOrder[k];
         const int i = code % 10;
         const int j = code / 10;
         bool refused = false;
@@ -229,7 +232,7 @@ AiChainChoice ComputerOpponent::BestChainTwoColours(int a, int b, bool trial) {
             }
             if (refused) break;
         }
-    }
+    });
     return best;
 }
 
@@ -296,6 +299,32 @@ void ComputerOpponent::StartTrialMemory() {
     }
 }
 
+// The places in the cell order worth a search in this frame's trials: a start that no chain
+// of the colour can enter finds nothing, which is worth nothing and takes no draw, so only
+// the starts of the colour's areas and the pair's own two cells are searched.
+void ComputerOpponent::ReadTrialPositions() {
+    openPositions_ = {};
+    for (auto& set : colourPositions_) set = {};
+    for (int k = 0; k < 100; ++k) {
+        const int code = cellOrder[k];
+        orderPosition_[code] = uint8_t(k);
+        if (trialGrid_[GridIndex(code % 10, code / 10)].open) openPositions_.Add(k);
+        for (int colour = 0; colour < kMaxItemKinds; ++colour)
+            if (areaOf_[colour][code] != kNoArea) colourPositions_[colour].Add(k);
+    }
+}
+
+ComputerOpponent::CellSet ComputerOpponent::TrialPositions(int a, int b) const {
+    CellSet set = a < 0 ? openPositions_ : kEveryPosition;
+    if (a >= 0 && a < kMaxItemKinds && b >= 0 && b < kMaxItemKinds) {
+        set = colourPositions_[a];
+        set.Join(colourPositions_[b]);
+    }
+    set.Add(orderPosition_[trialFirst]);
+    set.Add(orderPosition_[trialSecond]);
+    return set;
+}
+
 // One start's search during a trial: the pair being tried is (trialFirst, trialSecond),
 // already exchanged on the grid.
 AiPath ComputerOpponent::TrialPathFrom(int code, int colour) {
@@ -358,6 +387,7 @@ void ComputerOpponent::RunTrials() {
     ReadMover();
     ReadBoard();
     if (!TrialMemoryHolds()) StartTrialMemory();
+    ReadTrialPositions();
     int handled = 0;
     // A pair's search makes at most kSearchBudget entries, so the frame stays in budget.
     while (trialFirst < 99 && handled < kPairsPerFrame &&
@@ -381,9 +411,11 @@ void ComputerOpponent::RunTrials() {
                 ReadCell(trialSecond % 10, trialSecond / 10);
             };
             exchange();
-            const AiChainChoice found = first.kind == CellItem && second.kind == CellItem
-                                            ? BestChainTwoColours(first.colour, second.colour, true)
-                                            : BestChain(true);
+            const AiChainChoice found =
+                first.kind == CellItem && second.kind == CellItem
+                    ? BestChainTwoColours(first.colour, second.colour,
+                                          TrialPositions(first.colour, second.colour), true)
+                    : BestChain(TrialPositions(-1, -1), true);
             exchange();
             if (found.value > bestSwapValue) {
                 bestSwapValue = found.value;

@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 
 #include "board/rules/board_rules.h"
@@ -141,11 +142,35 @@ class ComputerOpponent {
     // The board into grid_, read once per search (and the two cells of each trial swap).
     void ReadCell(int i, int j);
     void ReadBoard();
-    // The best start on grid_ as read; a trial takes what the trials remember.
-    AiChainChoice BestChain(bool trial);
-    AiChainChoice BestChainTwoColours(int a, int b, bool trial);
+    // Cells by code (i + 10 j), or places in the cell order.
+    struct CellSet {
+        uint64_t bits[2] = {0, 0};
+        void Add(int n) { bits[n >> 6] |= uint64_t(1) << (n & 63); }
+        bool Has(int n) const { return (bits[n >> 6] >> (n & 63)) & 1; }
+        void Join(const CellSet& other) {
+            bits[0] |= other.bits[0];
+            bits[1] |= other.bits[1];
+        }
+        // In increasing order.
+        template <typename F>
+        void ForEach(F&& f) const {
+            for (int w = 0; w < 2; ++w)
+                for (uint64_t left = bits[w]; left != 0; left &= left - 1)
+                    f(w * 64 + std::countr_zero(left));
+        }
+    };
+    static constexpr CellSet kEveryPosition{{~uint64_t(0), (uint64_t(1) << 36) - 1}};
+
+    // The best start over the places of the cell order given, on grid_ as read; a trial takes
+    // what the trials remember.
+    AiChainChoice BestChain(const CellSet& positions, bool trial);
+    AiChainChoice BestChainTwoColours(int a, int b, const CellSet& positions, bool trial);
     bool TrialMemoryHolds() const;
     void StartTrialMemory();
+    void ReadTrialPositions();
+    // The places a trial searches: with two item colours (a and b) their areas' starts, else
+    // (a = -1) every start a chain can enter; and the pair's two cells.
+    CellSet TrialPositions(int a, int b) const;
     AiPath TrialPathFrom(int code, int colour);
     AiPath PathFrom(int i, int j, int colour, int length, int mana, int chests);
     bool CanEnter(int at, int colour) const;
@@ -177,12 +202,6 @@ class ComputerOpponent {
         int16_t colour = -1;
     };
 
-    // Cells by code (i + 10 j).
-    struct CellSet {
-        uint64_t bits[2] = {0, 0};
-        void Add(int code) { bits[code >> 6] |= uint64_t(1) << (code & 63); }
-        bool Has(int code) const { return (bits[code >> 6] >> (code & 63)) & 1; }
-    };
     // What one start's search found alone on the trials' board.
     struct StartMemory {
         AiPath path;
@@ -203,6 +222,11 @@ class ComputerOpponent {
     uint8_t areaOf_[kMaxItemKinds][100] = {};
     CellSet areaReach_[kMaxItemKinds][100] = {};
     StartMemory startMemory_[100][kMaxItemKinds] = {};
+    // This frame's cell order read for the trials: where each code stands, the places of
+    // the cells a chain can enter and those of each colour's areas.
+    uint8_t orderPosition_[100] = {};
+    CellSet openPositions_;
+    CellSet colourPositions_[kMaxItemKinds];
     OpponentSeat& seat_;
     int32_t& duelState_;
     int32_t colourBonus_[kMaxItemKinds] = {};
