@@ -8,10 +8,11 @@
 //
 // The duel cases play whole duels between two computer players of one level, duel after
 // duel, and time only the frames whose render runs the opponent's search (the first look
-// at the board and the trial swaps after it); the frames in between, where the pointer
-// plays the move, are not measured. Each case reports the mean of those frames and, as
-// counters, the slowest one and the 99th percentile (a loaded machine preempts single
-// frames: the percentile shows the frame's own cost).
+// at the board and the trial swaps after it), whole; the frames in between, where the
+// pointer plays the move, are not measured. DuelThinkFrame gives the mean of those frames
+// (and their 99th percentile as a counter); DuelSlowestThinkFrame plays a fixed run of
+// them three times and gives the slowest frame, each frame timed by the least of its three
+// times so that a frame the machine's other work held up does not pass for a slow one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -44,6 +45,7 @@
 #include "platform/host/clock.h"
 #include "platform/host/null/null_audio_output.h"
 #include "platform/host/null/null_display_host.h"
+#include "platform/host/random.h"
 #include "platform/input/mouse_position.h"
 #include "shell/application.h"
 #include "shell/profile/player_profile.h"
@@ -70,6 +72,9 @@ class LeapingClock final : public Clock {
         now_ += ms;
     }
 
+    // Back to the first tick, for a run to be played again.
+    void Restart() { now_ = 0; }
+
   private:
     std::atomic<uint32_t> now_{0};
     std::thread::id owner_ = std::this_thread::get_id();
@@ -94,6 +99,7 @@ void EnterData() {
 
 Application* app = nullptr;
 ScopedNullDisplayHost* host = nullptr;
+LeapingClock* leapingClock = nullptr;
 
 // The screen the next Show makes current is built after the old one has gone, as the game
 // does: a screen takes over the cursors and art its predecessor leaves.
@@ -196,6 +202,38 @@ void GameScreenMidSlideFrame(benchmark::State& state) {
     }
 }
 
+// A duel screen that notes whether the frame's render ran the opponent's search: the
+// search runs at the end of the render in the thinking state, which the frame's update or
+// its render itself (a goal presented, a move finished) may have entered.
+class WatchedDuelScreen final : public DuelScreen {
+  public:
+    using DuelScreen::DuelScreen;
+    void Render() override {
+        rendering_ = true;
+        DuelScreen::Render();
+        rendering_ = false;
+    }
+    void RenderOver() override {
+        if (duelState == DuelThinking) thought = true;
+        DuelScreen::RenderOver();
+    }
+    void OnGoalPresented(int step) override {
+        DuelScreen::OnGoalPresented(step);
+        NoteTurn();
+    }
+    void OnMoveFinished(bool keepTurn) override {
+        DuelScreen::OnMoveFinished(keepTurn);
+        NoteTurn();
+    }
+    bool thought = false;
+
+  private:
+    void NoteTurn() {
+        if (rendering_ && duelState == DuelThinking) thought = true;
+    }
+    bool rendering_ = false;
+};
+
 // Duels between two computer players of one level, one after another, each on a board of
 // its own.
 class ComputerDuels {
@@ -208,14 +246,13 @@ class ComputerDuels {
     double PlayToThinkFrame() {
         for (int n = 0; n < 20000; ++n) {
             if (!duel_ || duel_->duelEnded || app->currentScreen != duel_) StartDuel();
+            duel_->thought = false;
             const auto start = std::chrono::steady_clock::now();
             app->Update(1.0f / 60);
-            // The search runs from the render hook, in this state only.
-            const bool thinks = duel_->duelState == DuelThinking;
             app->Render();
             (*host)->presented.clear();
             const auto end = std::chrono::steady_clock::now();
-            if (!thinks) {
+            if (!duel_->thought) {
                 thinking_ = false;
                 continue;
             }
@@ -226,6 +263,14 @@ class ComputerDuels {
         return -1;
     }
 
+    // Where the duel's search stands after the last frame, to see that a replay plays the
+    // same frames.
+    uint32_t SearchState() const {
+        if (!duel_) return 0;
+        return uint32_t(duel_->duelState) << 16 | uint32_t(duel_->opponent.trialFirst) << 8 |
+               uint32_t(duel_->opponent.trialSecond);
+    }
+
     // Times the computer started to think (a turn, or the chain after a spell).
     int thinkRuns = 0;
 
@@ -234,9 +279,9 @@ class ComputerDuels {
         static const char* const kImages[5] = {"data\\comp\\eye.bmp", "data\\comp\\feather.bmp",
                                                "data\\comp\\sulfur.bmp", "data\\comp\\jade.bmp",
                                                "data\\comp\\fiolka_blue.bmp"};
-        static const char* const kAlphas[5] = {
-            "data\\comp\\eye_a.bmp", "data\\comp\\feather_a.bmp", "data\\comp\\sulfur_a.bmp",
-            "data\\comp\\jade_a.bmp", "data\\comp\\fiolka_blue_a.bmp"};
+        static const char* const kAlphas[5] = {"data\\comp\\eye_a.bmp", "data\\comp\\feather_a.bmp",
+                                               "data\\comp\\sulfur_a.bmp", "data\\comp\\jade_a.bmp",
+                                               "data\\comp\\fiolka_blue_a.bmp"};
         DuelScreenSetup setup;
         setup.speedType = 4;
         setup.whiteIsComputer = setup.blackIsComputer = 1;
@@ -245,12 +290,12 @@ class ComputerDuels {
         for (int k = 0; k < 5; ++k) setup.components[k] = {kImages[k], kAlphas[k], 30, 30};
         CurrentProfile()->duelWelcomeShown |= 1;
         Leave();
-        duel_ = new DuelScreen(app, setup);
+        duel_ = new WatchedDuelScreen(app, setup);
         Show(duel_);
     }
 
     int32_t level_;
-    DuelScreen* duel_ = nullptr;
+    WatchedDuelScreen* duel_ = nullptr;
     bool thinking_ = false;
 };
 
@@ -269,10 +314,47 @@ void DuelThinkFrame(benchmark::State& state, int32_t level) {
     }
     if (times.empty()) return;
     std::sort(times.begin(), times.end());
-    state.counters["slowest_us"] = times.back();
     state.counters["p99_us"] = times[times.size() * 99 / 100];
     if (duels.thinkRuns > 0)
         state.counters["frames_per_think"] = double(times.size()) / duels.thinkRuns;
+}
+
+// The slowest think frame of a fixed run of duels at one level. The run is played three
+// times from the same clock and seed; each frame's time is the least of its three, so that
+// what the machine's other work added to a frame is gone, and the case's time is the
+// greatest of those.
+void DuelSlowestThinkFrame(benchmark::State& state, int32_t level) {
+    constexpr int kFrames = 3000;
+    constexpr int kReplays = 3;
+    std::vector<double> least(kFrames, 1e9);
+    std::vector<uint32_t> trace;
+    for (auto _ : state) {
+        for (int r = 0; r < kReplays; ++r) {
+            leapingClock->Restart();
+            SeedRandom(1);
+            ComputerDuels duels(level);
+            for (int n = 0; n < kFrames; ++n) {
+                const double seconds = duels.PlayToThinkFrame();
+                if (seconds < 0) {
+                    state.SkipWithError("the duels stopped thinking");
+                    return;
+                }
+                if (r == 0) {
+                    trace.push_back(duels.SearchState());
+                } else if (trace[n] != duels.SearchState()) {
+                    state.SkipWithError("a replay played other frames");
+                    return;
+                }
+                least[n] = std::min(least[n], seconds);
+            }
+        }
+        const auto slowest = std::max_element(least.begin(), least.end());
+        state.SetIterationTime(*slowest);
+        state.counters["frame"] = double(slowest - least.begin());
+        std::vector<double> sorted = least;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["p99_us"] = sorted[kFrames * 99 / 100] * 1e6;
+    }
 }
 
 // The bonus maze in play: the imp walking from cell to cell, both ghosts wandering, a taken
@@ -335,13 +417,9 @@ void MazeGhostsFrame(benchmark::State& state) {
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            // The slowest frame is kept in microseconds, the unit of every case here.
-            if (const auto c = run.counters.find("slowest_us"); c != run.counters.end())
-                times[run.benchmark_name() + " slowest"] = c->second.value;
-        }
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -373,6 +451,7 @@ int main(int argc, char** argv) {
     SetAudioOutputFactory(&MakeNullAudioOutput);
     LeapingClock clock;
     SetClock(&clock);
+    leapingClock = &clock;
     {
         auto application = std::make_unique<Application>(&display);
         app = application.get();
@@ -387,10 +466,16 @@ int main(int argc, char** argv) {
                                  {"JourneyMapFrame", &JourneyMapFrame},
                                  {"GameScreenMidSlideFrame", &GameScreenMidSlideFrame}})
             benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMicrosecond);
-        for (auto [name, level] : {std::pair{"DuelThinkFrameAdept", AiAdept},
-                                   {"DuelThinkFrameMaster", AiMaster}})
+        for (auto [name, level] :
+             {std::pair{"DuelThinkFrameAdept", AiAdept}, {"DuelThinkFrameMaster", AiMaster}})
             benchmark::RegisterBenchmark(name, &DuelThinkFrame, level)
                 ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        for (auto [name, level] : {std::pair{"DuelSlowestThinkFrameAdept", AiAdept},
+                                   {"DuelSlowestThinkFrameMaster", AiMaster}})
+            benchmark::RegisterBenchmark(name, &DuelSlowestThinkFrame, level)
+                ->UseManualTime()
+                ->Iterations(1)
                 ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("MazeGhostsFrame", &MazeGhostsFrame)
             ->Unit(benchmark::kMicrosecond);
@@ -403,10 +488,10 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, "JourneyMapFrame", "Journey map frame");
         PrintRatio(reporter, "GameScreenMidSlideFrame", "Game screen mid-slide");
         PrintRatio(reporter, "DuelThinkFrameAdept/manual_time", "Duel think frame, Adept, mean");
-        PrintRatio(reporter, "DuelThinkFrameAdept/manual_time slowest",
+        PrintRatio(reporter, "DuelSlowestThinkFrameAdept/iterations:1/manual_time",
                    "Duel think frame, Adept, slowest");
         PrintRatio(reporter, "DuelThinkFrameMaster/manual_time", "Duel think frame, Master, mean");
-        PrintRatio(reporter, "DuelThinkFrameMaster/manual_time slowest",
+        PrintRatio(reporter, "DuelSlowestThinkFrameMaster/iterations:1/manual_time",
                    "Duel think frame, Master, slowest");
         PrintRatio(reporter, "MazeGhostsFrame", "Bonus maze frame with ghosts");
     }

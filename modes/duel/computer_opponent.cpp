@@ -190,49 +190,38 @@ bool ComputerOpponent::TakeCandidate(int value, AiChainChoice& best, bool* refus
 AiChainChoice ComputerOpponent::AiFindBestChain() {
     ReadMover();
     ReadBoard();
-    return BestChain(kEveryPosition, false);
+    searchEntries_ = 0;
+    AiChainChoice best;
+    for (uint8_t code : cellOrder) {
+        const int i = code % 10;
+        const int j = code / 10;
+        const AiPath path = PathFrom(i, j, -1, 0, 0, 0);
+        const int value = FastValue(path.length, path.manaTiles, path.chests, path.colour);
+        if (TakeCandidate(value, best, nullptr)) {
+            best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
+        }
+    }
+    return best;
 }
 
 AiChainChoice ComputerOpponent::AiFindBestChainTwoColours(int a, int b) {
     ReadMover();
     ReadBoard();
-    return BestChainTwoColours(a, b, kEveryPosition, false);
-}
-
-AiChainChoice ComputerOpponent::BestChain(const CellSet& positions, bool trial) {
     searchEntries_ = 0;
     AiChainChoice best;
-    positions.ForEach([&](int k) {
-        const int code = cellOrder[k];
-        const int i = code % 10;
-        const int j = code / 10;
-        const AiPath path = trial ? TrialPathFrom(code, -1) : PathFrom(i, j, -1, 0, 0, 0);
-        const int value = FastValue(path.length, path.manaTiles, path.chests, path.colour);
-        if (TakeCandidate(value, best, nullptr)) {
-            best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
-        }
-    });
-    return best;
-}
-
-AiChainChoice ComputerOpponent::BestChainTwoColours(int a, int b, const CellSet& positions,
-                                                    bool trial) {
-    searchEntries_ = 0;
-    AiChainChoice best;
-    positions.ForEach([&](int k) {
-        const int code = cellOrder[k];
+    for (uint8_t code : cellOrder) {
         const int i = code % 10;
         const int j = code / 10;
         bool refused = false;
         for (int colour : {a, b}) {
-            const AiPath path = trial ? TrialPathFrom(code, colour) : PathFrom(i, j, colour, 0, 0, 0);
+            const AiPath path = PathFrom(i, j, colour, 0, 0, 0);
             const int value = FastValue(path.length, path.manaTiles, path.chests, path.colour);
             if (TakeCandidate(value, best, &refused)) {
                 best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
             }
             if (refused) break;
         }
-    });
+    }
     return best;
 }
 
@@ -355,12 +344,58 @@ AiPath ComputerOpponent::TrialPathFrom(int code, int colour) {
     return m.path;
 }
 
+// The search of the pair being tried (AiFindBestChainTwoColours with the pair's two colours
+// when both are items, else AiFindBestChain), start after start from where the last frame
+// stopped. False when this frame's budget ran out before the search's end: the pair is
+// exchanged back and its search goes on in the next frame, with the same result.
+bool ComputerOpponent::ContinueTrialSearch(bool twoColours, int a, int b) {
+    if (!trialSearchPending_) {
+        trialSearchPending_ = true;
+        trialNextPlace_ = 0;
+        trialSearchBest_ = {};
+        trialSearchEntries_ = 0;
+    }
+    searchEntries_ = trialSearchEntries_;
+    const CellSet places = twoColours ? TrialPositions(a, b) : TrialPositions(-1, -1);
+    for (int k = places.NextFrom(trialNextPlace_); k < 100; k = places.NextFrom(k + 1)) {
+        if (frameEntries_ >= kFrameBudget) {
+            trialNextPlace_ = k;
+            trialSearchEntries_ = searchEntries_;
+            return false;
+        }
+        // Looking at a start costs about what entering a cell does.
+        ++frameEntries_;
+        const int code = cellOrder[k];
+        const int i = code % 10;
+        const int j = code / 10;
+        AiChainChoice& best = trialSearchBest_;
+        if (!twoColours) {
+            const AiPath path = TrialPathFrom(code, -1);
+            const int value = FastValue(path.length, path.manaTiles, path.chests, path.colour);
+            if (TakeCandidate(value, best, nullptr))
+                best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
+            continue;
+        }
+        bool refused = false;
+        for (int colour : {a, b}) {
+            const AiPath path = TrialPathFrom(code, colour);
+            const int value = FastValue(path.length, path.manaTiles, path.chests, path.colour);
+            if (TakeCandidate(value, best, &refused))
+                best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
+            if (refused) break;
+        }
+    }
+    trialSearchPending_ = false;
+    return true;
+}
+
 // --- Thinking ---
 
 void ComputerOpponent::StartTurn(int32_t moverLevel) {
     level = moverLevel;
     BuildCellOrder(CellOrderRandom, cellOrder);
     trialFirst = trialSecond = 0;
+    trialSearchPending_ = false;
     duelState_ = DuelThinking;
 }
 
@@ -377,6 +412,7 @@ void ComputerOpponent::Think() {
         } else {
             trialSecond = 1;
             bestSwapValue = 0;
+            trialSearchPending_ = false;
         }
         return;
     }
@@ -389,9 +425,7 @@ void ComputerOpponent::RunTrials() {
     if (!TrialMemoryHolds()) StartTrialMemory();
     ReadTrialPositions();
     int handled = 0;
-    // A pair's search makes at most kSearchBudget entries, so the frame stays in budget.
-    while (trialFirst < 99 && handled < kPairsPerFrame &&
-           frameEntries_ + kSearchBudget <= kFrameBudget) {
+    while (trialFirst < 99 && handled < kPairsPerFrame && frameEntries_ < kFrameBudget) {
         BoardCell& first = rules_.cells[trialFirst % 10][trialFirst / 10];
         if (!TraitsOf(first.kind).spellMovable) {
             ++trialFirst;
@@ -411,12 +445,11 @@ void ComputerOpponent::RunTrials() {
                 ReadCell(trialSecond % 10, trialSecond / 10);
             };
             exchange();
-            const AiChainChoice found =
-                first.kind == CellItem && second.kind == CellItem
-                    ? BestChainTwoColours(first.colour, second.colour,
-                                          TrialPositions(first.colour, second.colour), true)
-                    : BestChain(TrialPositions(-1, -1), true);
+            const bool finished = ContinueTrialSearch(
+                first.kind == CellItem && second.kind == CellItem, first.colour, second.colour);
             exchange();
+            if (!finished) break;
+            const AiChainChoice& found = trialSearchBest_;
             if (found.value > bestSwapValue) {
                 bestSwapValue = found.value;
                 swapFirst = uint8_t(trialFirst);

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -63,11 +64,13 @@ class OpponentSeat {
 // think frame; below those budgets the choices are those of the exhaustive search.
 class ComputerOpponent {
   public:
-    // Cell entries one start cell's search, one chain search (up to 100 starts) and one
-    // think frame may make.
+    // Cell entries one start cell's search and one chain search (up to 100 starts) may make.
     static constexpr int32_t kPathBudget = 2500;
     static constexpr int32_t kSearchBudget = 8000;
-    static constexpr int32_t kFrameBudget = 24000;
+    // The entries after which a think frame stops its trial swaps, each start looked at
+    // counting as one. A pair's search stopped between two starts goes on in the next frame
+    // with the same result, so a trial frame makes at most about kFrameBudget + kPathBudget.
+    static constexpr int32_t kFrameBudget = 4000;
     // Cell entries of one step choice while a chain is drawn (its four neighbours).
     static constexpr int32_t kStepBudget = 1500;
     // Trial swaps a think frame handles at most.
@@ -151,20 +154,17 @@ class ComputerOpponent {
             bits[0] |= other.bits[0];
             bits[1] |= other.bits[1];
         }
-        // In increasing order.
-        template <typename F>
-        void ForEach(F&& f) const {
-            for (int w = 0; w < 2; ++w)
-                for (uint64_t left = bits[w]; left != 0; left &= left - 1)
-                    f(w * 64 + std::countr_zero(left));
+        // The first member from n on; 100 when there is none.
+        int NextFrom(int n) const {
+            for (int w = n >> 6; w < 2; ++w) {
+                const uint64_t left = n > w * 64 ? bits[w] & (~uint64_t(0) << (n & 63)) : bits[w];
+                if (left != 0) return std::min(w * 64 + std::countr_zero(left), 100);
+            }
+            return 100;
         }
     };
     static constexpr CellSet kEveryPosition{{~uint64_t(0), (uint64_t(1) << 36) - 1}};
 
-    // The best start over the places of the cell order given, on grid_ as read; a trial takes
-    // what the trials remember.
-    AiChainChoice BestChain(const CellSet& positions, bool trial);
-    AiChainChoice BestChainTwoColours(int a, int b, const CellSet& positions, bool trial);
     bool TrialMemoryHolds() const;
     void StartTrialMemory();
     void ReadTrialPositions();
@@ -172,6 +172,7 @@ class ComputerOpponent {
     // (a = -1) every start a chain can enter; and the pair's two cells.
     CellSet TrialPositions(int a, int b) const;
     AiPath TrialPathFrom(int code, int colour);
+    bool ContinueTrialSearch(bool twoColours, int a, int b);
     AiPath PathFrom(int i, int j, int colour, int length, int mana, int chests);
     bool CanEnter(int at, int colour) const;
     AiPath Enter(int at, int colour, int length, int mana, int chests);
@@ -227,6 +228,11 @@ class ComputerOpponent {
     uint8_t orderPosition_[100] = {};
     CellSet openPositions_;
     CellSet colourPositions_[kMaxItemKinds];
+    // The search of the pair being tried, when a frame's budget ran out before its end.
+    bool trialSearchPending_ = false;
+    int32_t trialNextPlace_ = 0;
+    int32_t trialSearchEntries_ = 0;
+    AiChainChoice trialSearchBest_;
     OpponentSeat& seat_;
     int32_t& duelState_;
     int32_t colourBonus_[kMaxItemKinds] = {};

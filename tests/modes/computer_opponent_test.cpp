@@ -454,10 +454,10 @@ TrialResult EveryPairSearched(ComputerOpponent& opponent, BoardRules& rules) {
                 continue;
             std::swap(first.kind, second.kind);
             std::swap(first.colour, second.colour);
-            const AiChainChoice found = first.kind == CellItem && second.kind == CellItem
-                                            ? opponent.AiFindBestChainTwoColours(first.colour,
-                                                                                 second.colour)
-                                            : opponent.AiFindBestChain();
+            const AiChainChoice found =
+                first.kind == CellItem && second.kind == CellItem
+                    ? opponent.AiFindBestChainTwoColours(first.colour, second.colour)
+                    : opponent.AiFindBestChain();
             std::swap(first.kind, second.kind);
             std::swap(first.colour, second.colour);
             if (found.value > r.value) r = {true, a, b, found.value};
