@@ -422,7 +422,11 @@ void ComputerOpponent::Think() {
 void ComputerOpponent::RunTrials() {
     ReadMover();
     ReadBoard();
-    if (!TrialMemoryHolds()) StartTrialMemory();
+    if (!TrialMemoryHolds()) {
+        // Another board: what was remembered, and a pair's search half done, are of no use.
+        StartTrialMemory();
+        trialSearchPending_ = false;
+    }
     ReadTrialPositions();
     int handled = 0;
     while (trialFirst < 99 && handled < kPairsPerFrame && frameEntries_ < kFrameBudget) {

@@ -213,6 +213,13 @@ class ComputerOpponent {
     static constexpr uint8_t kNoArea = 0xff;
 
     BoardRules& rules_;
+    OpponentSeat& seat_;
+    int32_t& duelState_;
+    int32_t colourBonus_[kMaxItemKinds] = {};
+    int32_t manaWeight_ = 1;
+    int32_t pathEntries_ = 0;
+    int32_t searchEntries_ = 0;
+    int32_t frameEntries_ = 0;
     GridCell grid_[kGridCells] = {};
     // The trials' board and mover values, and for each colour the area of every cell a chain
     // of that colour can enter, with the cells each area covers or borders.
@@ -233,11 +240,4 @@ class ComputerOpponent {
     int32_t trialNextPlace_ = 0;
     int32_t trialSearchEntries_ = 0;
     AiChainChoice trialSearchBest_;
-    OpponentSeat& seat_;
-    int32_t& duelState_;
-    int32_t colourBonus_[kMaxItemKinds] = {};
-    int32_t manaWeight_ = 1;
-    int32_t pathEntries_ = 0;
-    int32_t searchEntries_ = 0;
-    int32_t frameEntries_ = 0;
 };
