@@ -11,7 +11,7 @@
 // at the board and the trial swaps after it), whole; the frames in between, where the
 // pointer plays the move, are not measured. DuelThinkFrame gives the mean of those frames
 // (and their 99th percentile as a counter); DuelSlowestThinkFrame plays a fixed run of
-// them three times and gives the slowest frame, each frame timed by the least of its three
+// them five times and gives the slowest frame, each frame timed by the least of its five
 // times so that a frame the machine's other work held up does not pass for a slow one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -319,17 +319,21 @@ void DuelThinkFrame(benchmark::State& state, int32_t level) {
         state.counters["frames_per_think"] = double(times.size()) / duels.thinkRuns;
 }
 
-// The slowest think frame of a fixed run of duels at one level. The run is played three
-// times from the same clock and seed; each frame's time is the least of its three, so that
+// The slowest think frame of a fixed run of duels at one level. The run is played five
+// times from the same clock and seed; each frame's time is the least of its five, so that
 // what the machine's other work added to a frame is gone, and the case's time is the
 // greatest of those.
 void DuelSlowestThinkFrame(benchmark::State& state, int32_t level) {
     constexpr int kFrames = 3000;
-    constexpr int kReplays = 3;
+    constexpr int kReplays = 5;
     std::vector<double> least(kFrames, 1e9);
     std::vector<uint32_t> trace;
     for (auto _ : state) {
+        int thinkRuns = 0;
         for (int r = 0; r < kReplays; ++r) {
+            // Nothing of the last run is left to draw random numbers in this one.
+            Leave();
+            app->FlushParticles();
             leapingClock->Restart();
             SeedRandom(1);
             ComputerDuels duels(level);
@@ -347,6 +351,7 @@ void DuelSlowestThinkFrame(benchmark::State& state, int32_t level) {
                 }
                 least[n] = std::min(least[n], seconds);
             }
+            thinkRuns = duels.thinkRuns;
         }
         const auto slowest = std::max_element(least.begin(), least.end());
         state.SetIterationTime(*slowest);
@@ -354,6 +359,7 @@ void DuelSlowestThinkFrame(benchmark::State& state, int32_t level) {
         std::vector<double> sorted = least;
         std::sort(sorted.begin(), sorted.end());
         state.counters["p99_us"] = sorted[kFrames * 99 / 100] * 1e6;
+        state.counters["frames_per_think"] = double(kFrames) / std::max(thinkRuns, 1);
     }
 }
 

@@ -270,6 +270,8 @@ void ComputerOpponent::StartTrialMemory() {
             areaOf[code] = uint8_t(areas);
             while (count > 0) {
                 const int at = pending[--count];
+                // Labelling a cell costs this frame about what entering one does.
+                ++frameEntries_;
                 reach.Add(at);
                 for (int n = 0; n < 4; ++n) {
                     const int i = at % 10 + kDi[n];

@@ -70,7 +70,7 @@ class ComputerOpponent {
     // The entries after which a think frame stops its trial swaps, each start looked at
     // counting as one. A pair's search stopped between two starts goes on in the next frame
     // with the same result, so a trial frame makes at most about kFrameBudget + kPathBudget.
-    static constexpr int32_t kFrameBudget = 4000;
+    static constexpr int32_t kFrameBudget = 3000;
     // Cell entries of one step choice while a chain is drawn (its four neighbours).
     static constexpr int32_t kStepBudget = 1500;
     // Trial swaps a think frame handles at most.
