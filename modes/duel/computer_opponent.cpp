@@ -270,8 +270,7 @@ void ComputerOpponent::StartTrialMemory() {
             areaOf[code] = uint8_t(areas);
             while (count > 0) {
                 const int at = pending[--count];
-                // Labelling a cell costs this frame about what entering one does.
-                ++frameEntries_;
+                ++frameLooks_;
                 reach.Add(at);
                 for (int n = 0; n < 4; ++n) {
                     const int i = at % 10 + kDi[n];
@@ -314,6 +313,10 @@ ComputerOpponent::CellSet ComputerOpponent::TrialPositions(int a, int b) const {
     set.Add(orderPosition_[trialFirst]);
     set.Add(orderPosition_[trialSecond]);
     return set;
+}
+
+bool ComputerOpponent::FrameSpent() const {
+    return frameEntries_ + frameLooks_ / kLooksPerEntry >= kFrameBudget;
 }
 
 // One start's search during a trial: the pair being tried is (trialFirst, trialSecond),
@@ -360,13 +363,12 @@ bool ComputerOpponent::ContinueTrialSearch(bool twoColours, int a, int b) {
     searchEntries_ = trialSearchEntries_;
     const CellSet places = twoColours ? TrialPositions(a, b) : TrialPositions(-1, -1);
     for (int k = places.NextFrom(trialNextPlace_); k < 100; k = places.NextFrom(k + 1)) {
-        if (frameEntries_ >= kFrameBudget) {
+        if (FrameSpent()) {
             trialNextPlace_ = k;
             trialSearchEntries_ = searchEntries_;
             return false;
         }
-        // Looking at a start costs about what entering a cell does.
-        ++frameEntries_;
+        ++frameLooks_;
         const int code = cellOrder[k];
         const int i = code % 10;
         const int j = code / 10;
@@ -378,8 +380,11 @@ bool ComputerOpponent::ContinueTrialSearch(bool twoColours, int a, int b) {
                 best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
             continue;
         }
+        const bool ownCell = code == trialFirst || code == trialSecond;
         bool refused = false;
         for (int colour : {a, b}) {
+            // A chain of the colour cannot start here: nothing found, nothing drawn.
+            if (!ownCell && colour < kMaxItemKinds && areaOf_[colour][code] == kNoArea) continue;
             const AiPath path = TrialPathFrom(code, colour);
             const int value = FastValue(path.length, path.manaTiles, path.chests, path.colour);
             if (TakeCandidate(value, best, &refused))
@@ -404,6 +409,7 @@ void ComputerOpponent::StartTurn(int32_t moverLevel) {
 void ComputerOpponent::Think() {
     if (duelState_ != DuelThinking) return;
     frameEntries_ = 0;
+    frameLooks_ = 0;
     if (trialFirst == 0 && trialSecond == 0) {
         bestChain = AiFindBestChain();
         swapFound = false;
@@ -431,7 +437,7 @@ void ComputerOpponent::RunTrials() {
     }
     ReadTrialPositions();
     int handled = 0;
-    while (trialFirst < 99 && handled < kPairsPerFrame && frameEntries_ < kFrameBudget) {
+    while (trialFirst < 99 && handled < kPairsPerFrame && !FrameSpent()) {
         BoardCell& first = rules_.cells[trialFirst % 10][trialFirst / 10];
         if (!TraitsOf(first.kind).spellMovable) {
             ++trialFirst;

@@ -67,10 +67,12 @@ class ComputerOpponent {
     // Cell entries one start cell's search and one chain search (up to 100 starts) may make.
     static constexpr int32_t kPathBudget = 2500;
     static constexpr int32_t kSearchBudget = 8000;
-    // The entries after which a think frame stops its trial swaps, each start looked at
-    // counting as one. A pair's search stopped between two starts goes on in the next frame
-    // with the same result, so a trial frame makes at most about kFrameBudget + kPathBudget.
+    // The entries after which a think frame stops its trial swaps, with kLooksPerEntry looks
+    // (a start looked at, a cell labelled) counting as one. A pair's search stopped between
+    // two starts goes on in the next frame with the same result, so a trial frame makes at
+    // most about kFrameBudget + kPathBudget; an ordinary board's 100 pairs fit in one frame.
     static constexpr int32_t kFrameBudget = 3000;
+    static constexpr int32_t kLooksPerEntry = 4;
     // Cell entries of one step choice while a chain is drawn (its four neighbours).
     static constexpr int32_t kStepBudget = 1500;
     // Trial swaps a think frame handles at most.
@@ -173,6 +175,8 @@ class ComputerOpponent {
     CellSet TrialPositions(int a, int b) const;
     AiPath TrialPathFrom(int code, int colour);
     bool ContinueTrialSearch(bool twoColours, int a, int b);
+    // This frame's trial budget is used up.
+    bool FrameSpent() const;
     AiPath PathFrom(int i, int j, int colour, int length, int mana, int chests);
     bool CanEnter(int at, int colour) const;
     AiPath Enter(int at, int colour, int length, int mana, int chests);
@@ -220,6 +224,7 @@ class ComputerOpponent {
     int32_t pathEntries_ = 0;
     int32_t searchEntries_ = 0;
     int32_t frameEntries_ = 0;
+    int32_t frameLooks_ = 0;
     GridCell grid_[kGridCells] = {};
     // The trials' board and mover values, and for each colour the area of every cell a chain
     // of that colour can enter, with the cells each area covers or borders.
