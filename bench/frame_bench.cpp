@@ -1,15 +1,22 @@
 // The game's busiest frames on the null host, each against copying and presenting the whole
 // 800 x 600 screen in the same run (target: at most 2 of it): the main menu with its
-// sparkles, the journey map with the pointer moving over it, and a game screen in the
-// middle of a slide with chests and stars animating. Runs on the whole stand-in data set,
-// built into a temporary folder (or on the converted data folder QUILLORA_BENCH_DATA names).
+// sparkles, the journey map with the pointer moving over it, a game screen in the middle of
+// a slide with chests and stars animating, the duel on the frames where the computer
+// thinks, and the bonus maze with its ghosts on the move. Runs on the whole stand-in data
+// set, built into a temporary folder (or on the converted data folder QUILLORA_BENCH_DATA
+// names).
 //
-// Still to come here, once their screens are built: the duel on the computer's think frame
-// (its slowest frame included) and the bonus maze with its ghosts, each as one more
-// Register call below with its ratio line at the end of main.
+// The duel cases play whole duels between two computer players of one level, duel after
+// duel, and time only the frames whose render runs the opponent's search (the first look
+// at the board and the trial swaps after it), whole; the frames in between, where the
+// pointer plays the move, are not measured. DuelThinkFrame gives the mean of those frames
+// (and their 99th percentile as a counter); DuelSlowestThinkFrame plays a fixed run of
+// them five times and gives the slowest frame, each frame timed by the least of its five
+// times so that a frame the machine's other work held up does not pass for a slow one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -19,12 +26,18 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "board/game_screen.h"
+#include "board/hud/sand_glass.h"
 #include "gui/main_menu_screen.h"
+#include "modes/duel/duel_screen.h"
+#include "modes/maze/bonus_maze_screen.h"
+#include "modes/maze/maze_ghost.h"
 #include "platform/art/image.h"
 #include "platform/audio/audio_device.h"
 #include "platform/display/display.h"
+#include "platform/display/events.h"
 #include "platform/display/window_proc.h"
 #include "platform/firstrun/art_conversion.h"
 #include "platform/graphics/surface.h"
@@ -32,8 +45,10 @@
 #include "platform/host/clock.h"
 #include "platform/host/null/null_audio_output.h"
 #include "platform/host/null/null_display_host.h"
+#include "platform/host/random.h"
 #include "platform/input/mouse_position.h"
 #include "shell/application.h"
+#include "shell/profile/player_profile.h"
 #include "shell/profile/profile_store.h"
 #include "story/journey_map_screen.h"
 #include "tools/makedata/data_set_builder.h"
@@ -56,6 +71,9 @@ class LeapingClock final : public Clock {
         }
         now_ += ms;
     }
+
+    // Back to the first tick, for a run to be played again.
+    void Restart() { now_ = 0; }
 
   private:
     std::atomic<uint32_t> now_{0};
@@ -81,6 +99,14 @@ void EnterData() {
 
 Application* app = nullptr;
 ScopedNullDisplayHost* host = nullptr;
+LeapingClock* leapingClock = nullptr;
+
+// The screen the next Show makes current is built after the old one has gone, as the game
+// does: a screen takes over the cursors and art its predecessor leaves.
+void Leave() {
+    delete app->currentScreen;
+    app->currentScreen = nullptr;
+}
 
 void Show(Screen* screen) {
     delete app->currentScreen;
@@ -176,6 +202,224 @@ void GameScreenMidSlideFrame(benchmark::State& state) {
     }
 }
 
+// A duel screen that notes whether the frame's render ran the opponent's search: the
+// search runs at the end of the render in the thinking state, which the frame's update or
+// its render itself (a goal presented, a move finished) may have entered.
+class WatchedDuelScreen final : public DuelScreen {
+  public:
+    using DuelScreen::DuelScreen;
+    void Render() override {
+        rendering_ = true;
+        DuelScreen::Render();
+        rendering_ = false;
+    }
+    void RenderOver() override {
+        if (duelState == DuelThinking) thought = true;
+        DuelScreen::RenderOver();
+    }
+    void OnGoalPresented(int step) override {
+        DuelScreen::OnGoalPresented(step);
+        NoteTurn();
+    }
+    void OnMoveFinished(bool keepTurn) override {
+        DuelScreen::OnMoveFinished(keepTurn);
+        NoteTurn();
+    }
+    bool thought = false;
+
+  private:
+    void NoteTurn() {
+        if (rendering_ && duelState == DuelThinking) thought = true;
+    }
+    bool rendering_ = false;
+};
+
+// Duels between two computer players of one level, one after another, each on a board of
+// its own.
+class ComputerDuels {
+  public:
+    explicit ComputerDuels(int32_t level) : level_(level) {}
+
+    // Plays on until a frame whose render runs the opponent's search, and gives that
+    // frame's time in seconds (its update included); the frames before it are not counted.
+    // Negative when the duels stopped reaching one.
+    double PlayToThinkFrame() {
+        for (int n = 0; n < 20000; ++n) {
+            if (!duel_ || duel_->duelEnded || app->currentScreen != duel_) StartDuel();
+            duel_->thought = false;
+            const auto start = std::chrono::steady_clock::now();
+            app->Update(1.0f / 60);
+            app->Render();
+            (*host)->presented.clear();
+            const auto end = std::chrono::steady_clock::now();
+            if (!duel_->thought) {
+                thinking_ = false;
+                continue;
+            }
+            if (!thinking_) ++thinkRuns;
+            thinking_ = true;
+            return std::chrono::duration<double>(end - start).count();
+        }
+        return -1;
+    }
+
+    // Where the duel's search stands after the last frame, to see that a replay plays the
+    // same frames.
+    uint32_t SearchState() const {
+        if (!duel_) return 0;
+        return uint32_t(duel_->duelState) << 16 | uint32_t(duel_->opponent.trialFirst) << 8 |
+               uint32_t(duel_->opponent.trialSecond);
+    }
+
+    // Times the computer started to think (a turn, or the chain after a spell).
+    int thinkRuns = 0;
+
+  private:
+    void StartDuel() {
+        static const char* const kImages[5] = {"data\\comp\\eye.bmp", "data\\comp\\feather.bmp",
+                                               "data\\comp\\sulfur.bmp", "data\\comp\\jade.bmp",
+                                               "data\\comp\\fiolka_blue.bmp"};
+        static const char* const kAlphas[5] = {"data\\comp\\eye_a.bmp", "data\\comp\\feather_a.bmp",
+                                               "data\\comp\\sulfur_a.bmp", "data\\comp\\jade_a.bmp",
+                                               "data\\comp\\fiolka_blue_a.bmp"};
+        DuelScreenSetup setup;
+        setup.speedType = 4;
+        setup.whiteIsComputer = setup.blackIsComputer = 1;
+        setup.whiteAiLevel = setup.blackAiLevel = level_;
+        setup.whiteMagic = setup.blackMagic = 50;
+        for (int k = 0; k < 5; ++k) setup.components[k] = {kImages[k], kAlphas[k], 30, 30};
+        CurrentProfile()->duelWelcomeShown |= 1;
+        Leave();
+        duel_ = new WatchedDuelScreen(app, setup);
+        Show(duel_);
+    }
+
+    int32_t level_;
+    WatchedDuelScreen* duel_ = nullptr;
+    bool thinking_ = false;
+};
+
+// Every think frame of the duels at one computer level, timed alone.
+void DuelThinkFrame(benchmark::State& state, int32_t level) {
+    ComputerDuels duels(level);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double seconds = duels.PlayToThinkFrame();
+        if (seconds < 0) {
+            state.SkipWithError("the duels stopped thinking");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1e6);
+    }
+    if (times.empty()) return;
+    std::sort(times.begin(), times.end());
+    state.counters["p99_us"] = times[times.size() * 99 / 100];
+    if (duels.thinkRuns > 0)
+        state.counters["frames_per_think"] = double(times.size()) / duels.thinkRuns;
+}
+
+// The slowest think frame of a fixed run of duels at one level. The run is played five
+// times from the same clock and seed; each frame's time is the least of its five, so that
+// what the machine's other work added to a frame is gone, and the case's time is the
+// greatest of those.
+void DuelSlowestThinkFrame(benchmark::State& state, int32_t level) {
+    constexpr int kFrames = 3000;
+    constexpr int kReplays = 5;
+    std::vector<double> least(kFrames, 1e9);
+    std::vector<uint32_t> trace;
+    for (auto _ : state) {
+        int thinkRuns = 0;
+        for (int r = 0; r < kReplays; ++r) {
+            // Nothing of the last run is left to draw random numbers in this one.
+            Leave();
+            app->FlushParticles();
+            leapingClock->Restart();
+            SeedRandom(1);
+            ComputerDuels duels(level);
+            for (int n = 0; n < kFrames; ++n) {
+                const double seconds = duels.PlayToThinkFrame();
+                if (seconds < 0) {
+                    state.SkipWithError("the duels stopped thinking");
+                    return;
+                }
+                if (r == 0) {
+                    trace.push_back(duels.SearchState());
+                } else if (trace[n] != duels.SearchState()) {
+                    state.SkipWithError("a replay played other frames");
+                    return;
+                }
+                least[n] = std::min(least[n], seconds);
+            }
+            thinkRuns = duels.thinkRuns;
+        }
+        const auto slowest = std::max_element(least.begin(), least.end());
+        state.SetIterationTime(*slowest);
+        state.counters["frame"] = double(slowest - least.begin());
+        std::vector<double> sorted = least;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["p99_us"] = sorted[kFrames * 99 / 100] * 1e6;
+        state.counters["frames_per_think"] = double(kFrames) / std::max(thinkRuns, 1);
+    }
+}
+
+// The bonus maze in play: the imp walking from cell to cell, both ghosts wandering, a taken
+// diamond flying to the scroll and the sparkles on the diamonds.
+void MazeGhostsFrame(benchmark::State& state) {
+    SetFixedGhostSeed(true, 3);
+    CurrentProfile()->hintFlags2 |= 0x40;
+    Leave();
+    auto* maze = new BonusMazeScreen(app, 1);
+    Show(maze);
+    for (int k = 0; k < 300 && maze->roundState != MazeWaitStart; ++k) Frame();
+    mouseX = 396;
+    mouseY = 486;
+    InputEvent e{};
+    e.kind = EventMouseButtonDown;
+    e.button.button = 1;
+    maze->HandleInput(e);
+    e.kind = EventMouseButtonUp;
+    maze->HandleInput(e);
+    for (int k = 0; k < 3000 && maze->roundState != MazePlay; ++k) Frame();
+    SetFixedGhostSeed(false, 0);
+    if (maze->roundState != MazePlay) {
+        state.SkipWithError("the round did not reach play");
+        return;
+    }
+    int ghostSteps = 0;
+    for (auto _ : state) {
+        // Sand left, the ghosts kept away from the imp, the imp sent on between two rows
+        // and a diamond flashing.
+        if (SandGlass* glass = maze->Glass()) glass->level = 0.5f;
+        for (auto& g : maze->ghosts) {
+            ghostSteps += g->moving ? 1 : 0;
+            if (std::abs(g->row - maze->imp->row) + std::abs(g->col - maze->imp->col) < 3) {
+                g->row = 1, g->col = 1, g->moving = 0, g->progress = 0;
+                g->x = g->CellX(1, 1), g->y = g->CellY(1, 1);
+            }
+        }
+        if (!maze->imp->moving) {
+            const bool up = maze->imp->row > 4;
+            mouseX = maze->imp->x + (up ? -120 : 120);
+            mouseY = maze->imp->y + (up ? -120 : 120);
+            maze->lastCursorX = mouseX;
+            maze->lastCursorY = mouseY;
+        }
+        if (maze->flashState == 4) {
+            maze->flashState = 3;
+            maze->flashRow = maze->imp->row;
+            maze->flashCol = maze->imp->col;
+        }
+        Frame();
+        if (maze->roundState != MazePlay) {
+            state.SkipWithError("the round ended");
+            return;
+        }
+    }
+    state.counters["ghosts_moving"] =
+        benchmark::Counter(ghostSteps / 2.0, benchmark::Counter::kAvgIterations);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -187,7 +431,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> times;
 };
 
-void PrintRatio(const RatioReporter& r, const char* what, const char* text) {
+void PrintRatio(const RatioReporter& r, const std::string& what, const char* text) {
     const auto a = r.times.find(what), b = r.times.find("WholeScreenCopyAndPresent");
     if (a == r.times.end() || b == r.times.end() || b->second <= 0) return;
     std::printf("%s / whole screen copied and presented: %.3f   (target <= 2)\n", text,
@@ -213,6 +457,7 @@ int main(int argc, char** argv) {
     SetAudioOutputFactory(&MakeNullAudioOutput);
     LeapingClock clock;
     SetClock(&clock);
+    leapingClock = &clock;
     {
         auto application = std::make_unique<Application>(&display);
         app = application.get();
@@ -227,6 +472,19 @@ int main(int argc, char** argv) {
                                  {"JourneyMapFrame", &JourneyMapFrame},
                                  {"GameScreenMidSlideFrame", &GameScreenMidSlideFrame}})
             benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMicrosecond);
+        for (auto [name, level] :
+             {std::pair{"DuelThinkFrameAdept", AiAdept}, {"DuelThinkFrameMaster", AiMaster}})
+            benchmark::RegisterBenchmark(name, &DuelThinkFrame, level)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        for (auto [name, level] : {std::pair{"DuelSlowestThinkFrameAdept", AiAdept},
+                                   {"DuelSlowestThinkFrameMaster", AiMaster}})
+            benchmark::RegisterBenchmark(name, &DuelSlowestThinkFrame, level)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("MazeGhostsFrame", &MazeGhostsFrame)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::Initialize(&argc, argv);
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -235,6 +493,13 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, "MainMenuFrame", "Main menu frame with sparkles");
         PrintRatio(reporter, "JourneyMapFrame", "Journey map frame");
         PrintRatio(reporter, "GameScreenMidSlideFrame", "Game screen mid-slide");
+        PrintRatio(reporter, "DuelThinkFrameAdept/manual_time", "Duel think frame, Adept, mean");
+        PrintRatio(reporter, "DuelSlowestThinkFrameAdept/iterations:1/manual_time",
+                   "Duel think frame, Adept, slowest");
+        PrintRatio(reporter, "DuelThinkFrameMaster/manual_time", "Duel think frame, Master, mean");
+        PrintRatio(reporter, "DuelSlowestThinkFrameMaster/iterations:1/manual_time",
+                   "Duel think frame, Master, slowest");
+        PrintRatio(reporter, "MazeGhostsFrame", "Bonus maze frame with ghosts");
     }
     SetClock(nullptr);
     SetAudioOutputFactory(nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/host/random.h"
 
@@ -9,6 +10,14 @@ namespace {
 
 constexpr int kDi[4] = {1, -1, 0, 0};
 constexpr int kDj[4] = {0, 0, 1, -1};
+
+constexpr int kSide = kBoardSize + 2;
+// The same four steps on the bordered grid of the search.
+constexpr int kGridStep[4] = {kSide, -kSide, 1, -1};
+
+constexpr int GridIndex(int i, int j) {
+    return (i + 1) * kSide + j + 1;
+}
 
 constexpr int32_t kSpellPrice = 25;
 // A leg shorter than a pixel has no length to divide by: it ends on the next frame.
@@ -65,52 +74,62 @@ int ComputerOpponent::FastValue(int n, int m, int c, int k) const {
 AiPath ComputerOpponent::AiBestPathFrom(int i, int j, int colour, int length, int mana,
                                         int chests) {
     ReadMover();
+    ReadBoard();
     searchEntries_ = 0;
     return PathFrom(i, j, colour, length, mana, chests);
 }
 
-AiPath ComputerOpponent::PathFrom(int i, int j, int colour, int length, int mana, int chests) {
-    pathEntries_ = 0;
-    return Search(i, j, colour, length, mana, chests);
-}
-
-bool ComputerOpponent::CanEnter(int i, int j, int colour) const {
-    if (!OnBoard(i, j)) return false;
+void ComputerOpponent::ReadCell(int i, int j) {
     const BoardCell& c = rules_.cells[i][j];
     const CellKindTraits& traits = TraitsOf(c.kind);
-    return !(c.flags & CellInChain) && traits.canJoin &&
-           !(traits.matchesColour && colour >= 0 && c.colour != colour);
+    GridCell& g = grid_[GridIndex(i, j)];
+    g.open = !(c.flags & CellInChain) && traits.canJoin;
+    g.mana = (c.flags & CellManaTile) ? 1 : 0;
+    g.chest = IsChest(c) ? 1 : 0;
+    g.colour = traits.matchesColour ? int16_t(c.colour) : int16_t(-1);
 }
 
-AiPath ComputerOpponent::Search(int i, int j, int colour, int length, int mana, int chests) {
-    if (!CanEnter(i, j, colour)) return {};
-    return Enter(i, j, colour, length, mana, chests);
+void ComputerOpponent::ReadBoard() {
+    for (int i = 0; i < kBoardSize; ++i)
+        for (int j = 0; j < kBoardSize; ++j) ReadCell(i, j);
+}
+
+AiPath ComputerOpponent::PathFrom(int i, int j, int colour, int length, int mana, int chests) {
+    pathEntries_ = 0;
+    if (!OnBoard(i, j)) return {};
+    const int at = GridIndex(i, j);
+    if (!CanEnter(at, colour)) return {};
+    return Enter(at, colour, length, mana, chests);
+}
+
+// Closed cells (the border, kinds that cannot join, cells on the path) and coloured kinds of
+// another colour than a set one are refused.
+bool ComputerOpponent::CanEnter(int at, int colour) const {
+    const GridCell& g = grid_[at];
+    return g.open && (colour < 0 || g.colour < 0 || g.colour == colour);
 }
 
 // The search through a cell that CanEnter allowed. Neighbours it would refuse give the empty
 // result, worth nothing, so they are not called at all.
-AiPath ComputerOpponent::Enter(int i, int j, int colour, int length, int mana, int chests) {
+AiPath ComputerOpponent::Enter(int at, int colour, int length, int mana, int chests) {
     if (pathEntries_ >= kPathBudget || searchEntries_ >= kSearchBudget) return {};
     ++pathEntries_;
     ++searchEntries_;
     ++frameEntries_;
 
-    BoardCell& c = rules_.cells[i][j];
-    if (colour < 0 && TraitsOf(c.kind).matchesColour) colour = c.colour;
-    c.flags |= CellInChain;
+    GridCell& g = grid_[at];
+    if (colour < 0) colour = g.colour;
+    g.open = 0;
     ++length;
-    const int ownMana = (c.flags & CellManaTile) ? 1 : 0;
-    const int ownChest = IsChest(c) ? 1 : 0;
-    mana += ownMana;
-    chests += ownChest;
+    mana += g.mana;
+    chests += g.chest;
 
     AiPath kept;
     int keptValue = -1;
-    for (int n = 0; n < 4; ++n) {
-        const int ni = i + kDi[n];
-        const int nj = j + kDj[n];
-        if (!CanEnter(ni, nj, colour)) continue;
-        const AiPath later = Enter(ni, nj, colour, length, mana, chests);
+    for (const int step : kGridStep) {
+        const int next = at + step;
+        if (!CanEnter(next, colour)) continue;
+        const AiPath later = Enter(next, colour, length, mana, chests);
         const int value = FastValue(later.length + length, later.manaTiles + mana,
                                     later.chests + chests, later.colour);
         if (value > keptValue) {
@@ -118,14 +137,14 @@ AiPath ComputerOpponent::Enter(int i, int j, int colour, int length, int mana, i
             keptValue = value;
         }
     }
-    c.flags &= uint8_t(~CellInChain);
+    g.open = 1;
 
     // The colour this cell's search ran with: a chain whose only coloured cell is its last
     // still has that colour.
     if (kept.colour < 0) kept.colour = int8_t(colour);
     kept.length = uint8_t(kept.length + 1);
-    kept.manaTiles = uint8_t(kept.manaTiles + ownMana);
-    kept.chests = uint8_t(kept.chests + ownChest);
+    kept.manaTiles = uint8_t(kept.manaTiles + g.mana);
+    kept.chests = uint8_t(kept.chests + g.chest);
     return kept;
 }
 
@@ -143,6 +162,7 @@ int ComputerOpponent::AiChooseStepDirection(int i, int j, int colour) {
     }
     const int length = rules_.chain.length;
     ReadMover();
+    ReadBoard();
     // The four neighbours share one budget; searchEntries_ counts toward it.
     searchEntries_ = kSearchBudget - kStepBudget;
     int direction = 0;
@@ -169,6 +189,7 @@ bool ComputerOpponent::TakeCandidate(int value, AiChainChoice& best, bool* refus
 
 AiChainChoice ComputerOpponent::AiFindBestChain() {
     ReadMover();
+    ReadBoard();
     searchEntries_ = 0;
     AiChainChoice best;
     for (uint8_t code : cellOrder) {
@@ -185,6 +206,7 @@ AiChainChoice ComputerOpponent::AiFindBestChain() {
 
 AiChainChoice ComputerOpponent::AiFindBestChainTwoColours(int a, int b) {
     ReadMover();
+    ReadBoard();
     searchEntries_ = 0;
     AiChainChoice best;
     for (uint8_t code : cellOrder) {
@@ -203,18 +225,191 @@ AiChainChoice ComputerOpponent::AiFindBestChainTwoColours(int a, int b) {
     return best;
 }
 
+// --- What the trials remember ---
+//
+// A trial exchanges two cells and searches every start again, but a start whose search can
+// neither enter nor look at those two cells finds what it found on the board without the
+// exchange. Such a start's result is kept for as long as the board and the mover's values
+// stay, per start and colour with the entries it cost, and is taken again whenever the chain
+// search's budget would have let that search run to its end; every other start is searched
+// on the board as it stands. The choices are those of searching every start of every trial.
+
+bool ComputerOpponent::TrialMemoryHolds() const {
+    if (!trialMemoryKept_ || trialManaWeight_ != manaWeight_) return false;
+    for (int k = 0; k < kMaxItemKinds; ++k)
+        if (trialColourBonus_[k] != colourBonus_[k]) return false;
+    for (int at = 0; at < kGridCells; ++at) {
+        const GridCell& a = grid_[at];
+        const GridCell& b = trialGrid_[at];
+        if (a.open != b.open || a.mana != b.mana || a.chest != b.chest || a.colour != b.colour)
+            return false;
+    }
+    return true;
+}
+
+void ComputerOpponent::StartTrialMemory() {
+    trialMemoryKept_ = true;
+    std::copy(std::begin(grid_), std::end(grid_), std::begin(trialGrid_));
+    trialManaWeight_ = manaWeight_;
+    std::copy(std::begin(colourBonus_), std::end(colourBonus_), std::begin(trialColourBonus_));
+    for (auto& starts : startMemory_)
+        for (StartMemory& m : starts) m.known = false;
+    // The areas a chain of each colour can cover, with the cells around them.
+    for (int colour = 0; colour < kMaxItemKinds; ++colour) {
+        uint8_t* areaOf = areaOf_[colour];
+        std::fill(areaOf, areaOf + 100, kNoArea);
+        int areas = 0;
+        for (int code = 0; code < 100; ++code) {
+            if (areaOf[code] != kNoArea || !CanEnter(GridIndex(code % 10, code / 10), colour))
+                continue;
+            CellSet& reach = areaReach_[colour][areas];
+            reach = {};
+            uint8_t pending[100];
+            int count = 0;
+            pending[count++] = uint8_t(code);
+            areaOf[code] = uint8_t(areas);
+            while (count > 0) {
+                const int at = pending[--count];
+                ++frameLooks_;
+                reach.Add(at);
+                for (int n = 0; n < 4; ++n) {
+                    const int i = at % 10 + kDi[n];
+                    const int j = at / 10 + kDj[n];
+                    if (!OnBoard(i, j)) continue;
+                    const int next = i + 10 * j;
+                    reach.Add(next);
+                    if (areaOf[next] == kNoArea && CanEnter(GridIndex(i, j), colour)) {
+                        areaOf[next] = uint8_t(areas);
+                        pending[count++] = uint8_t(next);
+                    }
+                }
+            }
+            ++areas;
+        }
+    }
+}
+
+// The places in the cell order worth a search in this frame's trials: a start that no chain
+// of the colour can enter finds nothing, which is worth nothing and takes no draw, so only
+// the starts of the colour's areas and the pair's own two cells are searched.
+void ComputerOpponent::ReadTrialPositions() {
+    openPositions_ = {};
+    for (auto& set : colourPositions_) set = {};
+    for (int k = 0; k < 100; ++k) {
+        const int code = cellOrder[k];
+        orderPosition_[code] = uint8_t(k);
+        if (trialGrid_[GridIndex(code % 10, code / 10)].open) openPositions_.Add(k);
+        for (int colour = 0; colour < kMaxItemKinds; ++colour)
+            if (areaOf_[colour][code] != kNoArea) colourPositions_[colour].Add(k);
+    }
+}
+
+ComputerOpponent::CellSet ComputerOpponent::TrialPositions(int a, int b) const {
+    CellSet set = a < 0 ? openPositions_ : kEveryPosition;
+    if (a >= 0 && a < kMaxItemKinds && b >= 0 && b < kMaxItemKinds) {
+        set = colourPositions_[a];
+        set.Join(colourPositions_[b]);
+    }
+    set.Add(orderPosition_[trialFirst]);
+    set.Add(orderPosition_[trialSecond]);
+    return set;
+}
+
+bool ComputerOpponent::FrameSpent() const {
+    return frameEntries_ + frameLooks_ / kLooksPerEntry >= kFrameBudget;
+}
+
+// One start's search during a trial: the pair being tried is (trialFirst, trialSecond),
+// already exchanged on the grid.
+AiPath ComputerOpponent::TrialPathFrom(int code, int colour) {
+    const int i = code % 10;
+    const int j = code / 10;
+    if (code == trialFirst || code == trialSecond) return PathFrom(i, j, colour, 0, 0, 0);
+    const GridCell& g = grid_[GridIndex(i, j)];
+    if (!g.open) return {};
+    // A coloured start gives a free chain its colour at once.
+    if (colour < 0) colour = g.colour;
+    if (colour < 0 || colour >= kMaxItemKinds) return PathFrom(i, j, colour, 0, 0, 0);
+    const uint8_t area = areaOf_[colour][code];
+    if (area == kNoArea) return {};
+    const CellSet& reach = areaReach_[colour][area];
+    if (reach.Has(trialFirst) || reach.Has(trialSecond)) return PathFrom(i, j, colour, 0, 0, 0);
+    StartMemory& m = startMemory_[code][colour];
+    if (!m.known) {
+        // Alone, as the memory holds it: one start's budget is below the chain search's.
+        const int32_t spent = searchEntries_;
+        searchEntries_ = 0;
+        m.path = PathFrom(i, j, colour, 0, 0, 0);
+        m.entries = pathEntries_;
+        m.known = true;
+        searchEntries_ = spent;
+    }
+    if (searchEntries_ + m.entries > kSearchBudget) return PathFrom(i, j, colour, 0, 0, 0);
+    searchEntries_ += m.entries;
+    return m.path;
+}
+
+// The search of the pair being tried (AiFindBestChainTwoColours with the pair's two colours
+// when both are items, else AiFindBestChain), start after start from where the last frame
+// stopped. False when this frame's budget ran out before the search's end: the pair is
+// exchanged back and its search goes on in the next frame, with the same result.
+bool ComputerOpponent::ContinueTrialSearch(bool twoColours, int a, int b) {
+    if (!trialSearchPending_) {
+        trialSearchPending_ = true;
+        trialNextPlace_ = 0;
+        trialSearchBest_ = {};
+        trialSearchEntries_ = 0;
+    }
+    searchEntries_ = trialSearchEntries_;
+    const CellSet places = twoColours ? TrialPositions(a, b) : TrialPositions(-1, -1);
+    for (int k = places.NextFrom(trialNextPlace_); k < 100; k = places.NextFrom(k + 1)) {
+        if (FrameSpent()) {
+            trialNextPlace_ = k;
+            trialSearchEntries_ = searchEntries_;
+            return false;
+        }
+        ++frameLooks_;
+        const int code = cellOrder[k];
+        const int i = code % 10;
+        const int j = code / 10;
+        AiChainChoice& best = trialSearchBest_;
+        if (!twoColours) {
+            const AiPath path = TrialPathFrom(code, -1);
+            const int value = FastValue(path.length, path.manaTiles, path.chests, path.colour);
+            if (TakeCandidate(value, best, nullptr))
+                best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
+            continue;
+        }
+        const bool ownCell = code == trialFirst || code == trialSecond;
+        bool refused = false;
+        for (int colour : {a, b}) {
+            // A chain of the colour cannot start here: nothing found, nothing drawn.
+            if (!ownCell && colour < kMaxItemKinds && areaOf_[colour][code] == kNoArea) continue;
+            const AiPath path = TrialPathFrom(code, colour);
+            const int value = FastValue(path.length, path.manaTiles, path.chests, path.colour);
+            if (TakeCandidate(value, best, &refused))
+                best = {int8_t(i), int8_t(j), uint16_t(value), path.colour};
+            if (refused) break;
+        }
+    }
+    trialSearchPending_ = false;
+    return true;
+}
+
 // --- Thinking ---
 
 void ComputerOpponent::StartTurn(int32_t moverLevel) {
     level = moverLevel;
     BuildCellOrder(CellOrderRandom, cellOrder);
     trialFirst = trialSecond = 0;
+    trialSearchPending_ = false;
     duelState_ = DuelThinking;
 }
 
 void ComputerOpponent::Think() {
     if (duelState_ != DuelThinking) return;
     frameEntries_ = 0;
+    frameLooks_ = 0;
     if (trialFirst == 0 && trialSecond == 0) {
         bestChain = AiFindBestChain();
         swapFound = false;
@@ -225,6 +420,7 @@ void ComputerOpponent::Think() {
         } else {
             trialSecond = 1;
             bestSwapValue = 0;
+            trialSearchPending_ = false;
         }
         return;
     }
@@ -232,10 +428,16 @@ void ComputerOpponent::Think() {
 }
 
 void ComputerOpponent::RunTrials() {
+    ReadMover();
+    ReadBoard();
+    if (!TrialMemoryHolds()) {
+        // Another board: what was remembered, and a pair's search half done, are of no use.
+        StartTrialMemory();
+        trialSearchPending_ = false;
+    }
+    ReadTrialPositions();
     int handled = 0;
-    // A pair's search makes at most kSearchBudget entries, so the frame stays in budget.
-    while (trialFirst < 99 && handled < kPairsPerFrame &&
-           frameEntries_ + kSearchBudget <= kFrameBudget) {
+    while (trialFirst < 99 && handled < kPairsPerFrame && !FrameSpent()) {
         BoardCell& first = rules_.cells[trialFirst % 10][trialFirst / 10];
         if (!TraitsOf(first.kind).spellMovable) {
             ++trialFirst;
@@ -251,12 +453,15 @@ void ComputerOpponent::RunTrials() {
                 std::swap(first.colour, second.colour);
                 std::swap(first.sub, second.sub);
                 std::swap(first.powerMoves, second.powerMoves);
+                ReadCell(trialFirst % 10, trialFirst / 10);
+                ReadCell(trialSecond % 10, trialSecond / 10);
             };
             exchange();
-            const AiChainChoice found = first.kind == CellItem && second.kind == CellItem
-                                            ? AiFindBestChainTwoColours(first.colour, second.colour)
-                                            : AiFindBestChain();
+            const bool finished = ContinueTrialSearch(
+                first.kind == CellItem && second.kind == CellItem, first.colour, second.colour);
             exchange();
+            if (!finished) break;
+            const AiChainChoice& found = trialSearchBest_;
             if (found.value > bestSwapValue) {
                 bestSwapValue = found.value;
                 swapFirst = uint8_t(trialFirst);

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "board/rules/board_rules.h"
@@ -62,11 +64,15 @@ class OpponentSeat {
 // think frame; below those budgets the choices are those of the exhaustive search.
 class ComputerOpponent {
   public:
-    // Cell entries one start cell's search, one chain search (up to 100 starts) and one
-    // think frame may make.
+    // Cell entries one start cell's search and one chain search (up to 100 starts) may make.
     static constexpr int32_t kPathBudget = 2500;
     static constexpr int32_t kSearchBudget = 8000;
-    static constexpr int32_t kFrameBudget = 24000;
+    // The entries after which a think frame stops its trial swaps, with kLooksPerEntry looks
+    // (a start looked at, a cell labelled) counting as one. A pair's search stopped between
+    // two starts goes on in the next frame with the same result, so a trial frame makes at
+    // most about kFrameBudget + kPathBudget; an ordinary board's 100 pairs fit in one frame.
+    static constexpr int32_t kFrameBudget = 3000;
+    static constexpr int32_t kLooksPerEntry = 4;
     // Cell entries of one step choice while a chain is drawn (its four neighbours).
     static constexpr int32_t kStepBudget = 1500;
     // Trial swaps a think frame handles at most.
@@ -138,10 +144,42 @@ class ComputerOpponent {
     // The value function's answers for the mover, read once per search.
     void ReadMover();
     int FastValue(int n, int m, int c, int k) const;
+    // The board into grid_, read once per search (and the two cells of each trial swap).
+    void ReadCell(int i, int j);
+    void ReadBoard();
+    // Cells by code (i + 10 j), or places in the cell order.
+    struct CellSet {
+        uint64_t bits[2] = {0, 0};
+        void Add(int n) { bits[n >> 6] |= uint64_t(1) << (n & 63); }
+        bool Has(int n) const { return (bits[n >> 6] >> (n & 63)) & 1; }
+        void Join(const CellSet& other) {
+            bits[0] |= other.bits[0];
+            bits[1] |= other.bits[1];
+        }
+        // The first member from n on; 100 when there is none.
+        int NextFrom(int n) const {
+            for (int w = n >> 6; w < 2; ++w) {
+                const uint64_t left = n > w * 64 ? bits[w] & (~uint64_t(0) << (n & 63)) : bits[w];
+                if (left != 0) return std::min(w * 64 + std::countr_zero(left), 100);
+            }
+            return 100;
+        }
+    };
+    static constexpr CellSet kEveryPosition{{~uint64_t(0), (uint64_t(1) << 36) - 1}};
+
+    bool TrialMemoryHolds() const;
+    void StartTrialMemory();
+    void ReadTrialPositions();
+    // The places a trial searches: with two item colours (a and b) their areas' starts, else
+    // (a = -1) every start a chain can enter; and the pair's two cells.
+    CellSet TrialPositions(int a, int b) const;
+    AiPath TrialPathFrom(int code, int colour);
+    bool ContinueTrialSearch(bool twoColours, int a, int b);
+    // This frame's trial budget is used up.
+    bool FrameSpent() const;
     AiPath PathFrom(int i, int j, int colour, int length, int mana, int chests);
-    AiPath Search(int i, int j, int colour, int length, int mana, int chests);
-    bool CanEnter(int i, int j, int colour) const;
-    AiPath Enter(int i, int j, int colour, int length, int mana, int chests);
+    bool CanEnter(int at, int colour) const;
+    AiPath Enter(int at, int colour, int length, int mana, int chests);
     // Adept's and Master's rule for taking a candidate; refused is set when an Adept's draw
     // turned a better value down.
     bool TakeCandidate(int value, AiChainChoice& best, bool* refused) const;
@@ -159,6 +197,25 @@ class ComputerOpponent {
     void UpdateSpellPointer(float dt);
     void UpdateSwapPointer(float dt);
 
+    // One cell of the board as the search sees it; open is cleared on the border, for kinds
+    // that cannot join, for cells already in the chain and for the cells of the path being
+    // searched; colour is -1 for the kinds that join a chain of any colour.
+    struct GridCell {
+        uint8_t open = 0;
+        uint8_t mana = 0;
+        uint8_t chest = 0;
+        int16_t colour = -1;
+    };
+
+    // What one start's search found alone on the trials' board.
+    struct StartMemory {
+        AiPath path;
+        int32_t entries = 0;
+        bool known = false;
+    };
+    static constexpr int kGridCells = (kBoardSize + 2) * (kBoardSize + 2);
+    static constexpr uint8_t kNoArea = 0xff;
+
     BoardRules& rules_;
     OpponentSeat& seat_;
     int32_t& duelState_;
@@ -167,4 +224,25 @@ class ComputerOpponent {
     int32_t pathEntries_ = 0;
     int32_t searchEntries_ = 0;
     int32_t frameEntries_ = 0;
+    int32_t frameLooks_ = 0;
+    GridCell grid_[kGridCells] = {};
+    // The trials' board and mover values, and for each colour the area of every cell a chain
+    // of that colour can enter, with the cells each area covers or borders.
+    bool trialMemoryKept_ = false;
+    GridCell trialGrid_[kGridCells] = {};
+    int32_t trialColourBonus_[kMaxItemKinds] = {};
+    int32_t trialManaWeight_ = 0;
+    uint8_t areaOf_[kMaxItemKinds][100] = {};
+    CellSet areaReach_[kMaxItemKinds][100] = {};
+    StartMemory startMemory_[100][kMaxItemKinds] = {};
+    // This frame's cell order read for the trials: where each code stands, the places of
+    // the cells a chain can enter and those of each colour's areas.
+    uint8_t orderPosition_[100] = {};
+    CellSet openPositions_;
+    CellSet colourPositions_[kMaxItemKinds];
+    // The search of the pair being tried, when a frame's budget ran out before its end.
+    bool trialSearchPending_ = false;
+    int32_t trialNextPlace_ = 0;
+    int32_t trialSearchEntries_ = 0;
+    AiChainChoice trialSearchBest_;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/host/clock.h"
@@ -432,6 +433,90 @@ TEST_F(OpponentTest, TrialsRunInSlicesAndKeepTheFirstBestPair) {
     EXPECT_EQ(rules.cells[2][0].colour, 1);
     for (auto& column : rules.cells)
         for (BoardCell& c : column) EXPECT_EQ(c.flags & CellInChain, 0);
+}
+
+// The trial swaps as they read: every pair exchanged and every start searched again on the
+// exchanged board, with the same draws for the Adept.
+struct TrialResult {
+    bool found = false;
+    int first = 0, second = 0, value = 0;
+};
+
+TrialResult EveryPairSearched(ComputerOpponent& opponent, BoardRules& rules) {
+    TrialResult r;
+    for (int a = 0; a < 99; ++a) {
+        BoardCell& first = rules.cells[a % 10][a / 10];
+        if (!TraitsOf(first.kind).spellMovable) continue;
+        for (int b = a + 1; b < 100; ++b) {
+            BoardCell& second = rules.cells[b % 10][b / 10];
+            if (!TraitsOf(second.kind).spellMovable) continue;
+            if (first.kind == CellItem && second.kind == CellItem && first.colour == second.colour)
+                continue;
+            std::swap(first.kind, second.kind);
+            std::swap(first.colour, second.colour);
+            const AiChainChoice found =
+                first.kind == CellItem && second.kind == CellItem
+                    ? opponent.AiFindBestChainTwoColours(first.colour, second.colour)
+                    : opponent.AiFindBestChain();
+            std::swap(first.kind, second.kind);
+            std::swap(first.colour, second.colour);
+            if (found.value > r.value) r = {true, a, b, found.value};
+        }
+    }
+    return r;
+}
+
+TEST_F(OpponentTest, TrialsChooseAsIfEveryPairSearchedTheWholeBoard) {
+    struct Case {
+        const char* name;
+        int kinds;
+        int chestsPerMille;
+        int level;
+        int boards;
+        std::vector<std::string> rows;  // a board of its own instead of random ones
+    };
+    // Two kinds make areas big enough for every search budget to run out. The stripes of
+    // frozen items (which join chains but do not move) give starts far from most pairs whose
+    // searches use up the chain search's budget.
+    const std::vector<std::string> stripes = {
+        "AAAdBBBeCC", "AAAeBBBdCC", "AtAdBBBeCC", "AAAeBtBdCC", "AAAdBBBeCC",
+        "AAAeBBBdCC", "AAAdBBBeCC", "AAAeBBBdCt", "AAAdBBBeCC", "AAAeBBBdCC"};
+    const Case cases[] = {{"five kinds, Master", 5, 40, AiMaster, 3, {}},
+                          {"six kinds, Adept", 6, 40, AiAdept, 3, {}},
+                          {"two kinds, Master", 2, 30, AiMaster, 1, {}},
+                          {"two kinds, Adept", 2, 30, AiAdept, 1, {}},
+                          {"one kind and chests, Master", 1, 60, AiMaster, 1, {}},
+                          {"stripes, Master", 0, 0, AiMaster, 1, stripes},
+                          {"stripes, Adept", 0, 0, AiAdept, 1, stripes}};
+    std::mt19937 gen(41);
+    for (const Case& k : cases) {
+        for (int board = 0; board < k.boards; ++board) {
+            if (k.rows.empty()) {
+                RandomBoard(rules, gen, k.kinds, k.chestsPerMille);
+            } else {
+                SetBoard(rules, k.rows);
+            }
+            std::shuffle(opponent.cellOrder.begin(), opponent.cellOrder.end(), gen);
+            opponent.level = k.level;
+            SeedRandom(11);
+            const TrialResult expected = EveryPairSearched(opponent, rules);
+
+            effects.staff = 50;
+            seat.spellUsed = false;
+            duelState = DuelThinking;
+            opponent.trialFirst = opponent.trialSecond = 0;
+            opponent.Think();
+            if (duelState != DuelThinking) continue;  // an Adept without a chain reshuffles
+            SeedRandom(11);
+            for (int n = 0; n < 100000 && duelState == DuelThinking; ++n) opponent.Think();
+            EXPECT_EQ(opponent.swapFound, expected.found) << k.name << " " << board;
+            EXPECT_EQ(opponent.bestSwapValue, expected.value) << k.name << " " << board;
+            if (expected.found) {
+                EXPECT_EQ(opponent.swapFirst, expected.first) << k.name << " " << board;
+                EXPECT_EQ(opponent.swapSecond, expected.second) << k.name << " " << board;
+            }
+        }
+    }
 }
 
 TEST_F(OpponentTest, SwapIsPickedCellByCellAndTheTurnGoesOn) {
