@@ -16,7 +16,9 @@
 // Each lane does exactly what the plain per-pixel form does. A blend is
 // (d x (256 - a) + s x a) >> 8, which equals d + ((s - d) x a >> 8) and never leaves 16
 // bits, so the bytes are the same.
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "platform/graphics/blit_fast.h"
 #include "platform/graphics/effect_rows.h"
@@ -24,6 +26,43 @@
 #include "platform/graphics/pixel_format.h"
 
 namespace {
+
+// Rows of kVectors whole vectors and perhaps a tail (see RunRows), with the vectors of a
+// row written out one after the other: on a sprite a few vectors wide the loop's own
+// counting would cost about as much as the pixels.
+template <class V, int kVectors, class Op>
+void RunShortRows(BlitInfo* info, const Op& op) {
+    using Vec = typename V::Vec;
+    constexpr int kStep = 4 * V::kLanes;
+    const int w = info->dstW, h = info->dstH;
+    const bool ragged = w % V::kLanes != 0;
+    const int lastX = (w - V::kLanes) * 4;
+    const ptrdiff_t srcPitch = 4 * w + info->srcSkip, dstPitch = 4 * w + info->dstSkip;
+    const uint8_t* s = info->srcPixels;
+    uint8_t* d = info->dstPixels;
+    for (int y = 0; y < h; ++y, s += srcPitch, d += dstPitch) {
+        Vec tail = V::Splat(0);
+        const bool storeTail = ragged && op(s + lastX, d + lastX, &tail);
+        [&]<size_t... kAt>(std::index_sequence<kAt...>) {
+            Vec out;
+            ((op(s + kAt * kStep, d + kAt * kStep, &out) ? V::Store(d + kAt * kStep, out)
+                                                         : void()),
+             ...);
+        }(std::make_index_sequence<kVectors>{});
+        if (storeTail) V::Store(d + lastX, tail);
+    }
+}
+
+constexpr int kShortRowVectors = 8;
+
+// Picks RunShortRows for rows of 1 to kShortRowVectors whole vectors; false for wider ones.
+template <class V, class Op, size_t... kLess>
+bool RunShortRowsIfShort(BlitInfo* info, const Op& op, std::index_sequence<kLess...>) {
+    const int vectors = info->dstW / V::kLanes;
+    return ((vectors == int(kLess) + 1 ? (RunShortRows<V, int(kLess) + 1>(info, op), true)
+                                       : false) ||
+            ...);
+}
 
 // Runs op over every row in whole vectors. A row that does not end on a vector boundary
 // gets one more vector over its last kLanes pixels, worked out from the row as it was
@@ -41,6 +80,7 @@ void RunRows(BlitInfo* info, const Op& op) {
         op.Plain(info);
         return;
     }
+    if (RunShortRowsIfShort<V>(info, op, std::make_index_sequence<kShortRowVectors>{})) return;
     const bool ragged = w % kLanes != 0;
     const int lastX = (w - kLanes) * 4;
     const uint8_t* s = info->srcPixels;
