@@ -8,14 +8,16 @@
 //   Low16, High16 (bytes of the low or high half widened to 16 bits), Low16Up, High16Up
 //   (the same bytes times 256), Pack16 (back to bytes, saturating), Mul16, MulHigh16
 //   (unsigned product >> 16), Add16, Sub16, Shr8 (16-bit lanes), Alpha16 (each pixel's top
-//   16-bit lane copied to its four lanes), AddSat8 (bytes, saturating);
+//   16-bit lane copied to its four lanes), Add8 (bytes, wrapping), AddSat8 (bytes,
+//   saturating);
 //   Reorder(from): moves byte from[k] of each pixel to byte k; StoreWhere(p, m, v): stores
 //   the pixels of v whose lanes of m are set and leaves the others in memory untouched.
 // Bitwise &, | and ~ act on Vec directly.
 //
 // Each lane does exactly what the plain per-pixel form does. A blend is
-// (d x (256 - a) + s x a) >> 8, which equals d + ((s - d) x a >> 8) and never leaves 16
-// bits, so the bytes are the same.
+// d + ((s - d) x a >> 8), rounded down, and always lies between d and s. The product
+// (s - d) x a taken in 16 bits (modulo 65536) still has the rounded-down quotient's low
+// byte as its high byte, so adding that byte to d modulo 256 gives exactly the blend.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -100,10 +102,10 @@ void RunRows(BlitInfo* info, const Op& op) {
     }
 }
 
+// The high byte of (s - d) x a in each 16-bit lane (see above).
 template <class V>
-typename V::Vec Mix16(typename V::Vec s16, typename V::Vec d16, typename V::Vec a16) {
-    const typename V::Vec c256 = V::Splat16(256);
-    return V::Shr8(V::Add16(V::Mul16(d16, V::Sub16(c256, a16)), V::Mul16(s16, a16)));
+typename V::Vec Step16(typename V::Vec s16, typename V::Vec d16, typename V::Vec a16) {
+    return V::Shr8(V::Mul16(V::Sub16(s16, d16), a16));
 }
 
 // (b x w) >> 8 for bytes b taken times 256 and weights w up to 256: one high product.
@@ -116,8 +118,8 @@ typename V::Vec Scale16(typename V::Vec bUp, typename V::Vec w) {
 template <class V>
 typename V::Vec BlendBytes(typename V::Vec s, typename V::Vec d, typename V::Vec aLo,
                            typename V::Vec aHi) {
-    return V::Pack16(Mix16<V>(V::Low16(s), V::Low16(d), aLo),
-                     Mix16<V>(V::High16(s), V::High16(d), aHi));
+    return V::Add8(d, V::Pack16(Step16<V>(V::Low16(s), V::Low16(d), aLo),
+                                Step16<V>(V::High16(s), V::High16(d), aHi)));
 }
 
 // Weighted by each source pixel's top byte.
