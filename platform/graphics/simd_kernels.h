@@ -29,13 +29,22 @@
 
 namespace {
 
-// Rows of kVectors whole vectors and perhaps a tail (see RunRows), with the vectors of a
-// row written out one after the other: on a sprite a few vectors wide the loop's own
-// counting would cost about as much as the pixels.
+// kVectors vectors from s and d on, written out one after the other: on a sprite a few
+// vectors wide the loop's own counting would cost about as much as the pixels.
+template <class V, int kVectors, class Op>
+void RunVectors(const uint8_t* s, uint8_t* d, const Op& op) {
+    constexpr int kStep = 4 * V::kLanes;
+    [&]<size_t... kAt>(std::index_sequence<kAt...>) {
+        typename V::Vec out;
+        ((op(s + kAt * kStep, d + kAt * kStep, &out) ? V::Store(d + kAt * kStep, out) : void()),
+         ...);
+    }(std::make_index_sequence<kVectors>{});
+}
+
+// Rows of kVectors whole vectors and perhaps a tail (see RunRows).
 template <class V, int kVectors, class Op>
 void RunShortRows(BlitInfo* info, const Op& op) {
     using Vec = typename V::Vec;
-    constexpr int kStep = 4 * V::kLanes;
     const int w = info->dstW, h = info->dstH;
     const bool ragged = w % V::kLanes != 0;
     const int lastX = (w - V::kLanes) * 4;
@@ -45,17 +54,14 @@ void RunShortRows(BlitInfo* info, const Op& op) {
     for (int y = 0; y < h; ++y, s += srcPitch, d += dstPitch) {
         Vec tail = V::Splat(0);
         const bool storeTail = ragged && op(s + lastX, d + lastX, &tail);
-        [&]<size_t... kAt>(std::index_sequence<kAt...>) {
-            Vec out;
-            ((op(s + kAt * kStep, d + kAt * kStep, &out) ? V::Store(d + kAt * kStep, out)
-                                                         : void()),
-             ...);
-        }(std::make_index_sequence<kVectors>{});
+        RunVectors<V, kVectors>(s, d, op);
         if (storeTail) V::Store(d + lastX, tail);
     }
 }
 
 constexpr int kShortRowVectors = 8;
+// Wider rows go kWideStep vectors at a time.
+constexpr int kWideStep = 4;
 
 // Picks RunShortRows for rows of 1 to kShortRowVectors whole vectors; false for wider ones.
 template <class V, class Op, size_t... kLess>
@@ -92,6 +98,10 @@ void RunRows(BlitInfo* info, const Op& op) {
         Vec tail = V::Splat(0);
         const bool storeTail = ragged && op(s + lastX, d + lastX, &tail);
         int x = 0;
+        for (; x + kWideStep * kLanes <= w;
+             x += kWideStep * kLanes, s += 4 * kWideStep * kLanes, d += 4 * kWideStep * kLanes) {
+            RunVectors<V, kWideStep>(s, d, op);
+        }
         for (; x + kLanes <= w; x += kLanes, s += 4 * kLanes, d += 4 * kLanes) {
             Vec out = tail;
             if (op(s, d, &out)) V::Store(d, out);
