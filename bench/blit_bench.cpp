@@ -9,17 +9,25 @@
 // flatter a kernel without branches against one that skips such pixels, so the targets
 // for sprites are read on art.
 //
-// On a shared machine run it as
+// Each ratio against SDL2 is measured in paired rounds: a batch of the game's blits and a
+// batch of SDL2's on the same pixels, one straight after the other (which goes first
+// alternates), and the median of the rounds' ratios is printed with its quartiles. A burst
+// of load from a neighbour then slows both sides of a round, or spoils one round among
+// hundreds, instead of one side's whole run. The other ratios take each benchmark's median
+// repetition; on a shared machine run it as
 //   blit_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
-// and the ratios take each benchmark's fastest repetition.
+// --benchmark_filter also picks the pairs: a pair runs when either of its benchmarks would.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,49 +124,92 @@ SDL_Surface* SdlCopy(const Surface* like, bool alpha) {
 
 enum class Kind { kCopyRows, kArgb, kRgba, kKeyed, kKeyedConstantAlpha, kConstantAlpha };
 
-void OurBlit(benchmark::State& state, Size size, Kind kind, Data data) {
-    const Layout layout = kind == Kind::kArgb   ? Layout::kArgb
-                          : kind == Kind::kRgba ? Layout::kRgba
-                                                : Layout::kScreen;
-    const bool keyed = kind == Kind::kKeyed || kind == Kind::kKeyedConstantAlpha;
-    Surface* src = MakeArt(size, layout, data, keyed);
-    if (keyed) SetColorKey(src, true, kKey);
-    if (kind == Kind::kConstantAlpha || kind == Kind::kKeyedConstantAlpha) {
-        SetSurfaceAlpha(src, true, 100);
+// Blits run as often as asked, each the same, onto a target of their own: the benchmarks
+// and the paired rounds use the same set-ups, so both measure the same work.
+class Work {
+  public:
+    virtual ~Work() = default;
+    virtual void Run(int64_t times) = 0;
+};
+
+class OurWork : public Work {
+  public:
+    OurWork(Size size, Kind kind, Data data) {
+        const Layout layout = kind == Kind::kArgb   ? Layout::kArgb
+                              : kind == Kind::kRgba ? Layout::kRgba
+                                                    : Layout::kScreen;
+        const bool keyed = kind == Kind::kKeyed || kind == Kind::kKeyedConstantAlpha;
+        src_ = MakeArt(size, layout, data, keyed);
+        if (keyed) SetColorKey(src_, true, kKey);
+        if (kind == Kind::kConstantAlpha || kind == Kind::kKeyedConstantAlpha) {
+            SetSurfaceAlpha(src_, true, 100);
+        }
+        dst_ = MakeScreen();
     }
-    Surface* dst = MakeScreen();
-    for (auto _ : state) {
-        Rect at{0, 0, 0, 0};
-        BlitSurface(src, nullptr, dst, &at);
-        benchmark::DoNotOptimize(dst->pixels);
-        benchmark::ClobberMemory();
+    ~OurWork() override {
+        FreeSurface(src_);
+        FreeSurface(dst_);
     }
+    void Run(int64_t times) override {
+        for (int64_t i = 0; i < times; ++i) {
+            Rect at{0, 0, 0, 0};
+            BlitSurface(src_, nullptr, dst_, &at);
+            benchmark::DoNotOptimize(dst_->pixels);
+            benchmark::ClobberMemory();
+        }
+    }
+
+  private:
+    Surface* src_;
+    Surface* dst_;
+};
+
+class SdlWork : public Work {
+  public:
+    SdlWork(Size size, bool keyed, Data data) {
+        Surface* art = MakeArt(size, keyed ? Layout::kScreen : Layout::kArgb, data, keyed);
+        Surface* screen = MakeScreen();
+        src_ = SdlCopy(art, !keyed);
+        dst_ = SdlCopy(screen, false);
+        FreeSurface(art);
+        FreeSurface(screen);
+        if (keyed) {
+            SDL_SetColorKey(src_, SDL_TRUE, kKey);
+        } else {
+            SDL_SetSurfaceBlendMode(src_, SDL_BLENDMODE_BLEND);
+        }
+    }
+    ~SdlWork() override {
+        SDL_FreeSurface(src_);
+        SDL_FreeSurface(dst_);
+    }
+    void Run(int64_t times) override {
+        for (int64_t i = 0; i < times; ++i) {
+            SDL_Rect at{0, 0, 0, 0};
+            SDL_BlitSurface(src_, nullptr, dst_, &at);
+            benchmark::DoNotOptimize(dst_->pixels);
+            benchmark::ClobberMemory();
+        }
+    }
+
+  private:
+    SDL_Surface* src_;
+    SDL_Surface* dst_;
+};
+
+void RunWork(benchmark::State& state, Work& work, Size size) {
+    for (auto _ : state) work.Run(1);
     state.SetBytesProcessed(int64_t(state.iterations()) * size.w * size.h * 4);
-    FreeSurface(src);
-    FreeSurface(dst);
+}
+
+void OurBlit(benchmark::State& state, Size size, Kind kind, Data data) {
+    OurWork work(size, kind, data);
+    RunWork(state, work, size);
 }
 
 void SdlBlit(benchmark::State& state, Size size, bool keyed, Data data) {
-    Surface* art = MakeArt(size, keyed ? Layout::kScreen : Layout::kArgb, data, keyed);
-    Surface* screen = MakeScreen();
-    SDL_Surface* src = SdlCopy(art, !keyed);
-    SDL_Surface* dst = SdlCopy(screen, false);
-    if (keyed) {
-        SDL_SetColorKey(src, SDL_TRUE, kKey);
-    } else {
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-    }
-    for (auto _ : state) {
-        SDL_Rect at{0, 0, 0, 0};
-        SDL_BlitSurface(src, nullptr, dst, &at);
-        benchmark::DoNotOptimize(dst->pixels);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * size.w * size.h * 4);
-    SDL_FreeSurface(src);
-    SDL_FreeSurface(dst);
-    FreeSurface(art);
-    FreeSurface(screen);
+    SdlWork work(size, keyed, data);
+    RunWork(state, work, size);
 }
 
 // The floor: the same rows copied into an 800-wide target, as every blit onto the screen
@@ -222,21 +273,108 @@ void Scale(benchmark::State& state, Size size) {
     FreeSurface(art);
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            // The fastest repetition: on a busy machine the others measure the neighbours.
-            const std::string name = run.run_name.function_name;
-            const double t = run.GetAdjustedRealTime();
-            auto known = times.find(name);
-            if (known == times.end() || t < known->second) times[name] = t;
+            times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    // The median repetition, or 0 for a benchmark that did not run.
+    double Time(const std::string& name) const {
+        auto known = times_.find(name);
+        if (known == times_.end()) return 0;
+        return Median(known->second);
+    }
+
+  private:
+    std::map<std::string, std::vector<double>> times_;
 };
+
+// The game's blitter against SDL2's on the same pixels.
+struct Pair {
+    const char* what;
+    bool sdlKeyed;
+    Kind ours;
+    const char* oursName;
+    const char* screenTarget;
+    const char* spriteTarget;
+};
+
+constexpr Pair kPairs[] = {
+    {"SDL2 blend / per-pixel alpha (ARGB onto screen)", false, Kind::kArgb, "BlitArgbFast",
+     "target >= 3", "target >= 4 on art"},
+    {"SDL2 blend / general per-pixel alpha (RGBA)", false, Kind::kRgba, "BlitPerPixelAlpha",
+     "no target", "no target"},
+    {"SDL2 keyed / keyed copy", true, Kind::kKeyed, "BlitConvertKeyed", "target >= 4",
+     "target >= 4 on art"},
+};
+
+struct PairResult {
+    double median, low, high;  // the ratio's median and quartiles over the rounds
+    int rounds;
+    double slowNs, fastNs;  // each side's median time for one blit
+};
+
+
+// Seconds for one batch.
+double TimeBatch(Work& work, int64_t times) {
+    const auto start = std::chrono::steady_clock::now();
+    work.Run(times);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Batches of the same number of blits, long enough that the clock's cost and a stray
+// interruption are small beside them; the slow side's time over the fast side's, per round.
+PairResult MeasurePair(Work& slow, Work& fast) {
+    constexpr int kRounds = 301;
+    constexpr double kBatchSeconds = 150e-6;
+    int64_t batch = 1;
+    while (TimeBatch(slow, batch) < kBatchSeconds && batch < (int64_t(1) << 24)) batch *= 2;
+    TimeBatch(fast, batch);
+    std::vector<double> ratios, slowTimes, fastTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        double s, f;
+        if (round % 2) {
+            s = TimeBatch(slow, batch);
+            f = TimeBatch(fast, batch);
+        } else {
+            f = TimeBatch(fast, batch);
+            s = TimeBatch(slow, batch);
+        }
+        if (f <= 0) continue;
+        ratios.push_back(s / f);
+        slowTimes.push_back(s * 1e9 / double(batch));
+        fastTimes.push_back(f * 1e9 / double(batch));
+    }
+    const double median = Median(ratios);
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    if (n == 0) return {0, 0, 0, 0, 0, 0};
+    return {median, ratios[n / 4], ratios[(3 * n) / 4], int(n), Median(slowTimes),
+            Median(fastTimes)};
+}
+
+// Whether --benchmark_filter would run a benchmark of this name, as the library reads it.
+bool Selected(const std::string& name) {
+    std::string filter = benchmark::GetBenchmarkFilter();
+    if (filter.empty() || filter == "." || filter == "all") return true;
+    const bool negated = filter[0] == '-';
+    if (negated) filter.erase(0, 1);
+    try {
+        return std::regex_search(name, std::regex(filter)) != negated;
+    } catch (const std::regex_error&) {
+        return false;
+    }
+}
 
 struct Ratio {
     const char* what;
@@ -247,14 +385,8 @@ struct Ratio {
 };
 
 constexpr Ratio kRatios[] = {
-    {"SDL2 blend / per-pixel alpha (ARGB onto screen)", "SDL_BlitSurface_blend/@", "BlitArgbFast/@",
-     "target >= 3", "target >= 4 on art"},
     {"per-pixel alpha (ARGB onto screen) / memcpy", "BlitArgbFast/@", "memcpy", "target <= 6",
      "target <= 6"},
-    {"SDL2 blend / general per-pixel alpha (RGBA)", "SDL_BlitSurface_blend/@",
-     "BlitPerPixelAlpha/@", "no target", "no target"},
-    {"SDL2 keyed / keyed copy", "SDL_BlitSurface_keyed/@", "BlitConvertKeyed/@", "target >= 4",
-     "target >= 4 on art"},
     {"keyed copy / memcpy", "BlitConvertKeyed/@", "memcpy", "no target", "no target"},
     {"CopyWithBrightness / memcpy", "CopyWithBrightness/@", "memcpy", "target <= 4", "no target"},
     {"BlitAlphaScaled / memcpy", "BlitAlphaScaled/@", "memcpy", "target <= 4", "no target"},
@@ -276,14 +408,33 @@ void PrintRatios(const RatioReporter& r) {
     for (const Size& size : kSizes) {
         std::printf(" %s (%d x %d, memcpy = the same rows into an 800-wide target):\n", size.name,
                     size.w, size.h);
+        for (const Pair& pair : kPairs) {
+            for (Data data : kData) {
+                const std::string sdlName =
+                    Name(pair.sdlKeyed ? "SDL_BlitSurface_keyed/@" : "SDL_BlitSurface_blend/@",
+                         size.name, data);
+                const std::string ourName =
+                    Name((std::string(pair.oursName) + "/@").c_str(), size.name, data);
+                if (!Selected(sdlName) && !Selected(ourName)) continue;
+                SdlWork sdl(size, pair.sdlKeyed, data);
+                OurWork ours(size, pair.ours, data);
+                const PairResult m = MeasurePair(sdl, ours);
+                std::printf("  %-50s %-7s %6.2fx   (%s; quartiles %.2f-%.2f over %d paired "
+                            "rounds; %.0f ns / %.0f ns)\n",
+                            pair.what, DataName(data), m.median,
+                            size.w == kScreenW ? pair.screenTarget : pair.spriteTarget, m.low,
+                            m.high, m.rounds, m.slowNs, m.fastNs);
+                std::fflush(stdout);
+            }
+        }
         for (const Ratio& ratio : kRatios) {
             const bool dataMatters = std::strchr(ratio.slow, '@') != nullptr;
             for (Data data : kData) {
-                auto s = r.times.find(Name(ratio.slow, size.name, data));
-                auto f = r.times.find(Name(ratio.fast, size.name, data));
-                if (s == r.times.end() || f == r.times.end() || f->second <= 0) continue;
+                const double s = r.Time(Name(ratio.slow, size.name, data));
+                const double f = r.Time(Name(ratio.fast, size.name, data));
+                if (s <= 0 || f <= 0) continue;
                 std::printf("  %-50s %-7s %6.2fx   (%s)\n", ratio.what,
-                            dataMatters ? DataName(data) : "any", s->second / f->second,
+                            dataMatters ? DataName(data) : "any", s / f,
                             size.w == kScreenW ? ratio.screenTarget : ratio.spriteTarget);
             }
         }

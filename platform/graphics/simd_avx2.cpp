@@ -49,6 +49,7 @@ struct Avx2 {
                                          7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
         return _mm256_shuffle_epi8(v, top);
     }
+    static Vec Add8(Vec a, Vec b) { return _mm256_add_epi8(a, b); }
     static Vec AddSat8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
 
     class Reorder {

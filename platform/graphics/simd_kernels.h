@@ -8,15 +8,19 @@
 //   Low16, High16 (bytes of the low or high half widened to 16 bits), Low16Up, High16Up
 //   (the same bytes times 256), Pack16 (back to bytes, saturating), Mul16, MulHigh16
 //   (unsigned product >> 16), Add16, Sub16, Shr8 (16-bit lanes), Alpha16 (each pixel's top
-//   16-bit lane copied to its four lanes), AddSat8 (bytes, saturating);
+//   16-bit lane copied to its four lanes), Add8 (bytes, wrapping), AddSat8 (bytes,
+//   saturating);
 //   Reorder(from): moves byte from[k] of each pixel to byte k; StoreWhere(p, m, v): stores
 //   the pixels of v whose lanes of m are set and leaves the others in memory untouched.
 // Bitwise &, | and ~ act on Vec directly.
 //
 // Each lane does exactly what the plain per-pixel form does. A blend is
-// (d x (256 - a) + s x a) >> 8, which equals d + ((s - d) x a >> 8) and never leaves 16
-// bits, so the bytes are the same.
+// d + ((s - d) x a >> 8), rounded down, and always lies between d and s. The product
+// (s - d) x a taken in 16 bits (modulo 65536) still has the rounded-down quotient's low
+// byte as its high byte, so adding that byte to d modulo 256 gives exactly the blend.
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "platform/graphics/blit_fast.h"
 #include "platform/graphics/effect_rows.h"
@@ -24,6 +28,49 @@
 #include "platform/graphics/pixel_format.h"
 
 namespace {
+
+// kVectors vectors from s and d on, written out one after the other: on a sprite a few
+// vectors wide the loop's own counting would cost about as much as the pixels.
+template <class V, int kVectors, class Op>
+void RunVectors(const uint8_t* s, uint8_t* d, const Op& op) {
+    constexpr int kStep = 4 * V::kLanes;
+    [&]<size_t... kAt>(std::index_sequence<kAt...>) {
+        typename V::Vec out;
+        ((op(s + kAt * kStep, d + kAt * kStep, &out) ? V::Store(d + kAt * kStep, out) : void()),
+         ...);
+    }(std::make_index_sequence<kVectors>{});
+}
+
+// Rows of kVectors whole vectors and perhaps a tail (see RunRows).
+template <class V, int kVectors, class Op>
+void RunShortRows(BlitInfo* info, const Op& op) {
+    using Vec = typename V::Vec;
+    const int w = info->dstW, h = info->dstH;
+    const bool ragged = w % V::kLanes != 0;
+    const int lastX = (w - V::kLanes) * 4;
+    const ptrdiff_t srcPitch = 4 * w + info->srcSkip, dstPitch = 4 * w + info->dstSkip;
+    const uint8_t* s = info->srcPixels;
+    uint8_t* d = info->dstPixels;
+    for (int y = 0; y < h; ++y, s += srcPitch, d += dstPitch) {
+        Vec tail = V::Splat(0);
+        const bool storeTail = ragged && op(s + lastX, d + lastX, &tail);
+        RunVectors<V, kVectors>(s, d, op);
+        if (storeTail) V::Store(d + lastX, tail);
+    }
+}
+
+constexpr int kShortRowVectors = 8;
+// Wider rows go kWideStep vectors at a time.
+constexpr int kWideStep = 4;
+
+// Picks RunShortRows for rows of 1 to kShortRowVectors whole vectors; false for wider ones.
+template <class V, class Op, size_t... kLess>
+bool RunShortRowsIfShort(BlitInfo* info, const Op& op, std::index_sequence<kLess...>) {
+    const int vectors = info->dstW / V::kLanes;
+    return ((vectors == int(kLess) + 1 ? (RunShortRows<V, int(kLess) + 1>(info, op), true)
+                                       : false) ||
+            ...);
+}
 
 // Runs op over every row in whole vectors. A row that does not end on a vector boundary
 // gets one more vector over its last kLanes pixels, worked out from the row as it was
@@ -41,6 +88,7 @@ void RunRows(BlitInfo* info, const Op& op) {
         op.Plain(info);
         return;
     }
+    if (RunShortRowsIfShort<V>(info, op, std::make_index_sequence<kShortRowVectors>{})) return;
     const bool ragged = w % kLanes != 0;
     const int lastX = (w - kLanes) * 4;
     const uint8_t* s = info->srcPixels;
@@ -50,6 +98,10 @@ void RunRows(BlitInfo* info, const Op& op) {
         Vec tail = V::Splat(0);
         const bool storeTail = ragged && op(s + lastX, d + lastX, &tail);
         int x = 0;
+        for (; x + kWideStep * kLanes <= w;
+             x += kWideStep * kLanes, s += 4 * kWideStep * kLanes, d += 4 * kWideStep * kLanes) {
+            RunVectors<V, kWideStep>(s, d, op);
+        }
         for (; x + kLanes <= w; x += kLanes, s += 4 * kLanes, d += 4 * kLanes) {
             Vec out = tail;
             if (op(s, d, &out)) V::Store(d, out);
@@ -60,10 +112,10 @@ void RunRows(BlitInfo* info, const Op& op) {
     }
 }
 
+// The high byte of (s - d) x a in each 16-bit lane (see above).
 template <class V>
-typename V::Vec Mix16(typename V::Vec s16, typename V::Vec d16, typename V::Vec a16) {
-    const typename V::Vec c256 = V::Splat16(256);
-    return V::Shr8(V::Add16(V::Mul16(d16, V::Sub16(c256, a16)), V::Mul16(s16, a16)));
+typename V::Vec Step16(typename V::Vec s16, typename V::Vec d16, typename V::Vec a16) {
+    return V::Shr8(V::Mul16(V::Sub16(s16, d16), a16));
 }
 
 // (b x w) >> 8 for bytes b taken times 256 and weights w up to 256: one high product.
@@ -76,8 +128,8 @@ typename V::Vec Scale16(typename V::Vec bUp, typename V::Vec w) {
 template <class V>
 typename V::Vec BlendBytes(typename V::Vec s, typename V::Vec d, typename V::Vec aLo,
                            typename V::Vec aHi) {
-    return V::Pack16(Mix16<V>(V::Low16(s), V::Low16(d), aLo),
-                     Mix16<V>(V::High16(s), V::High16(d), aHi));
+    return V::Add8(d, V::Pack16(Step16<V>(V::Low16(s), V::Low16(d), aLo),
+                                Step16<V>(V::High16(s), V::High16(d), aHi)));
 }
 
 // Weighted by each source pixel's top byte.

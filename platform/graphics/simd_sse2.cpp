@@ -38,6 +38,7 @@ struct Sse2 {
     static Vec Sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
     static Vec Shr8(Vec v) { return _mm_srli_epi16(v, 8); }
     static Vec Alpha16(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); }
+    static Vec Add8(Vec a, Vec b) { return _mm_add_epi8(a, b); }
     static Vec AddSat8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
 
     // No byte shuffle before SSSE3: each byte is shifted down, masked and shifted into place.

@@ -65,9 +65,12 @@ void BlitWith(Surface* src, const Rect* from, Surface* dst, Rect at, Blitter use
 
 // Each fast path against the plain loop on random pixels, sizes, positions and clip
 // rectangles. The source flags pick the path: ARGB art blends, keyed art copies, a
-// surface alpha blends by constant weight, plain art converts.
+// surface alpha blends by constant weight, plain art converts. Half the trials are
+// 40 to 72 pixels wide, around the board's 51-pixel sprites, where rows of up to eight
+// vectors take their own path and wider ones the general loop.
 TEST(FastBlit, MatchesReferenceBitForBit) {
     const uint32_t key = 0x00ff00ff;
+    constexpr int kTargetW = 100;
     struct Family {
         const char* name;
         Blitter blitter;  // what BlitSurface picks for the source
@@ -90,7 +93,9 @@ TEST(FastBlit, MatchesReferenceBitForBit) {
                 const bool argb = v.reference == BlitArgbFastReference;
                 const bool rgba = v.reference == BlitPerPixelAlphaReference;
                 const bool convert = v.reference == BlitConvertReference;
-                const int w = 1 + random() % 45, h = 1 + random() % 7;
+                const bool spriteWide = trial % 2 == 0;
+                const int w = spriteWide ? 40 + int(random() % 33) : 1 + int(random() % 80);
+                const int h = 1 + random() % 7;
                 // The font strips' RGBA layout for the general per-pixel path.
                 SurfacePtr src =
                     argb   ? MakeArgb(w, h)
@@ -109,27 +114,30 @@ TEST(FastBlit, MatchesReferenceBitForBit) {
                 const bool argbTarget =
                     convert ||
                     ((rgba || v.reference == BlitKeyedConstantAlphaReference) && trial % 2);
-                SurfacePtr a = argbTarget ? MakeArgb(50, 10) : MakeScreenLike(50, 10);
-                SurfacePtr b = argbTarget ? MakeArgb(50, 10) : MakeScreenLike(50, 10);
+                SurfacePtr a = argbTarget ? MakeArgb(kTargetW, 10) : MakeScreenLike(kTargetW, 10);
+                SurfacePtr b = argbTarget ? MakeArgb(kTargetW, 10) : MakeScreenLike(kTargetW, 10);
                 RandomPixels(a.get(), random, key);
                 std::memcpy(b->pixels, a->pixels, size_t(a->pitch) * 10);
                 Rect clip{int16_t(random() % 12), int16_t(random() % 4),
-                          uint16_t(20 + random() % 30), uint16_t(3 + random() % 7)};
+                          uint16_t((spriteWide ? 80 : 20) + random() % 20),
+                          uint16_t(3 + random() % 7)};
                 SetClipRect(a.get(), &clip);
                 SetClipRect(b.get(), &clip);
                 Rect from{int16_t(int(random() % 5) - 2), int16_t(int(random() % 3) - 1),
-                          uint16_t(random() % 50), uint16_t(random() % 8)};
-                Rect at{int16_t(int(random() % 60) - 10), int16_t(int(random() % 14) - 3), 0, 0};
+                          uint16_t(random() % 85), uint16_t(random() % 8)};
+                const int x = int(random() % (spriteWide ? 30 : 110)) - 10;
+                Rect at{int16_t(x), int16_t(int(random() % 14) - 3), 0, 0};
                 BlitWith(src.get(), &from, a.get(), at, v.blitter, v.blitter);
                 BlitWith(src.get(), &from, b.get(), at, v.reference, v.blitter);
                 ASSERT_EQ(std::memcmp(a->pixels, b->pixels, size_t(a->pitch) * 10), 0)
-                    << "trial " << trial << " size " << w << "x" << h;
+                    << "trial " << trial << " size " << w << "x" << h << " at " << x;
             }
         }
 }
 
 // The per-frame effects on each vector set against their plain forms, on random pixels,
-// image sizes and placements partly off the target, and drawn onto themselves in place.
+// image sizes (half of them around a sprite's width) and placements partly off the
+// target, and drawn onto themselves in place.
 TEST(FastEffects, MatchReferenceBitForBit) {
     using Effect = void (*)(Surface * target, Surface * image, int x, int y, int c);
     struct Case {
@@ -150,14 +158,15 @@ TEST(FastEffects, MatchReferenceBitForBit) {
             const KernelsInUse use(kernels);
             for (int trial = 0; trial < 300; ++trial) {
                 const bool inPlace = trial % 10 == 0;
-                const int w = 1 + random() % 45, h = 1 + random() % 7;
+                const int w = trial % 2 ? 1 + int(random() % 80) : 40 + int(random() % 33);
+                const int h = 1 + random() % 7;
                 SurfacePtr image = MakeArgb(w, h);
                 RandomPixels(image.get(), random, 0);
-                SurfacePtr a = inPlace ? MakeArgb(w, h) : MakeScreenLike(50, 10);
-                SurfacePtr b = inPlace ? MakeArgb(w, h) : MakeScreenLike(50, 10);
+                SurfacePtr a = inPlace ? MakeArgb(w, h) : MakeScreenLike(100, 10);
+                SurfacePtr b = inPlace ? MakeArgb(w, h) : MakeScreenLike(100, 10);
                 RandomPixels(a.get(), random, 0);
                 std::memcpy(b->pixels, a->pixels, size_t(a->pitch) * a->h);
-                const int x = inPlace ? 0 : int(random() % 60) - 10;
+                const int x = inPlace ? 0 : int(random() % 110) - 10;
                 const int y = inPlace ? 0 : int(random() % 14) - 3;
                 const int weight = int(random() % 512);  // the effects use the low 8 bits
                 c.fast(a.get(), inPlace ? a.get() : image.get(), x, y, weight);
