@@ -137,7 +137,8 @@ class PracticeScreen : public GameScreen {
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
-    for (int k = 1; k < argc; ++k) {
+    // Every option takes a value: the options go two words at a time.
+    for (int k = 1; k < argc; k += 2) {
         const char* arg = argv[k];
         const char* value = k + 1 < argc ? argv[k + 1] : nullptr;
         if (!value) return false;
@@ -153,7 +154,6 @@ bool ParseOptions(int argc, char** argv, Options* options) {
         } else {
             return false;
         }
-        ++k;
     }
     return true;
 }
