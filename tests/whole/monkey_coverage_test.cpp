@@ -76,12 +76,13 @@ TEST(MonkeyCoverage, TheCiSeedsReachEveryScreenAndDialog) {
         for (std::string line; std::getline(in, line);)
             if (!line.empty()) reached.insert(line);
     }
-    EXPECT_EQ(missingFiles, "") << "seeds that wrote no list of what they reached (failed, or "
-                                   "not run before this check)";
+    if (!missingFiles.empty())
+        ADD_FAILURE() << "no list of what they reached from seeds" << missingFiles
+                      << " (the seed failed, or did not run before this check)";
     std::string missing;
     for (const char* name : kRequired)
         if (!reached.count(name)) missing += std::string("\n  ") + name;
-    EXPECT_EQ(missing, "") << "no CI seed reached these";
+    if (!missing.empty()) ADD_FAILURE() << "no CI seed reached:" << missing;
 }
 
 }  // namespace

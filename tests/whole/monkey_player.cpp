@@ -5,6 +5,7 @@
 #include "board/game_screen.h"
 #include "board/rules/board_geometry.h"
 #include "gui/main_menu_screen.h"
+#include "modes/duel/duel_screen.h"
 #include "platform/display/display.h"
 #include "platform/graphics/surface.h"
 #include "platform/host/display_host.h"
@@ -12,6 +13,7 @@
 #include "platform/host/virtual_key.h"
 #include "shell/application.h"
 #include "shell/screen.h"
+#include "story/story_level_screen.h"
 #include "tests/whole/monkey_chain_finder.h"
 
 MonkeyPlayer::MonkeyPlayer(uint32_t seed) : random_(seed) {}
@@ -43,9 +45,13 @@ void MonkeyPlayer::PointAt(Application* app, int* x, int* y) {
     const std::vector<TargetBox> targets = TargetsFor(app);
     const bool onMenu = app && dynamic_cast<MainMenuScreen*>(app->currentScreen) &&
                         !app->currentScreen->modalDialog;
-    if (!targets.empty() && Chance(0.8)) {
+    // An earnest player keeps to the board and leaves the top bar's menu and rules alone.
+    const bool onBoard = app && dynamic_cast<GameScreen*>(app->currentScreen) &&
+                         !app->currentScreen->modalDialog && visit_ == Visit::kEarnest;
+    if (!targets.empty() && (onBoard || Chance(0.8))) {
         for (int tries = 0; tries < 3; ++tries) {
             const TargetBox& t = targets[size_t(Uniform(0, int(targets.size()) - 1))];
+            if (onBoard && t.y + t.h <= 60 && tries < 2) continue;
             *x = std::clamp(t.x + Uniform(0, std::max(t.w - 1, 0)), 0, 799);
             *y = std::clamp(t.y + Uniform(0, std::max(t.h - 1, 0)), 0, 599);
             // Exit ends the game and Profiles soon leaves the profile the run started with:
@@ -142,6 +148,14 @@ bool BoardBusy(Application* app) {
     return game && game->board.playState != PlayInactive && game->board.playState != PlayWaiting;
 }
 
+// A duel in play whose computer has the turn: its pointer is the one that acts.
+bool ComputerMoves(Application* app) {
+    auto* duel = dynamic_cast<DuelScreen*>(app->currentScreen);
+    return duel && !duel->duelEnded && duel->board.playState != PlayInactive &&
+           duel->currentPlayer >= 0 && duel->currentPlayer <= 1 &&
+           duel->isComputer[duel->currentPlayer];
+}
+
 // The board takes chains, or moves one.
 bool BoardInPlay(Application* app) {
     auto* game = dynamic_cast<GameScreen*>(app->currentScreen);
@@ -155,9 +169,15 @@ MonkeyPlayer::Visit MonkeyPlayer::BoardVisit(Application* app) {
     if (screen != visited_) {
         visited_ = screen;
         const int pick = Uniform(0, 99);
+        // Away only from a story level, whose potion runs dry without the player; a duel
+        // would wait for the turn forever.
+        const bool story = dynamic_cast<StoryLevelScreen*>(screen);
+        // Who took up the Guardian's challenge means to play it out.
+        auto* duel = dynamic_cast<DuelScreen*>(screen);
+        const int earnest = duel && duel->stake >= 1 ? 95 : 65;
         visit_ = !dynamic_cast<GameScreen*>(screen) ? Visit::kRandom
-                 : pick < 65                         ? Visit::kEarnest
-                 : pick < 75                         ? Visit::kAway
+                 : pick < earnest                    ? Visit::kEarnest
+                 : pick < 75 && story                ? Visit::kAway
                                                      : Visit::kRandom;
     }
     if (!screen || screen->modalDialog) return Visit::kRandom;
@@ -227,6 +247,8 @@ uint32_t MonkeyPlayer::PlanPass(Application* app, AppDisplay* display, NullDispl
         if (dragPath_.empty() && releaseIn_-- <= 0) Release(host);
     } else if (const Visit visit = BoardVisit(app); visit == Visit::kAway) {
         // Nobody at the board: only time passes.
+    } else if (visit == Visit::kEarnest && ComputerMoves(app) && Chance(0.95)) {
+        // The player watches the computer's turn.
     } else if (visit == Visit::kEarnest && Chance(0.7) && PlanRealChain(app, host)) {
         // Dragged on the coming passes.
     } else if (visit == Visit::kEarnest && BoardBusy(app) && Chance(0.8)) {

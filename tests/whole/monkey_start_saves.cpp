@@ -16,18 +16,19 @@ enum class Start {
     kFirstDifficultyDone,  // difficulty 2 begins
     kSecondDifficultyDone, // difficulty 3 begins, on a level 4
     kGameCompleted,        // every difficulty done: Play opens free play
-    kNoMagic,              // no magic, no orbs, power stars: a stuck board loses the level
-    kComputerDuel,         // the duel setup remembers two computers and short rows
+    kNoMagic,              // no magic, no orbs, power stars, a board full of shields: a stuck
+                           // board loses the level and the Guardian's challenge follows
+    kNoMagicLate,          // the same on difficulty 3
 };
 constexpr Start kStarts[] = {
     Start::kFirstStart,          Start::kBonusRoundNext, Start::kFreePlayOpened,
     Start::kFirstDifficultyDone, Start::kSecondDifficultyDone, Start::kGameCompleted,
-    Start::kNoMagic,             Start::kComputerDuel,
+    Start::kNoMagic,             Start::kNoMagicLate,
 };
 constexpr const char* kStartNames[] = {
     "first start",          "bonus round next",    "free play opened",
     "first difficulty done", "second difficulty done", "game completed",
-    "no magic",             "computer duel",
+    "no magic",             "no magic, difficulty 3",
 };
 constexpr size_t kStartCount = std::size(kStarts);
 
@@ -44,8 +45,18 @@ void Place(PlayerProfile& p, int difficulty, int stage, int level) {
     p.score = 2000 * ((difficulty - 1) * 42 + (stage - 1) * 7 + level - 1);
 }
 
-// A player who has seen the first tours and hints, with a trophy due on the next won level:
-// the coins of the treasure trophy are already in the bag.
+// Duels of three components a row, which a run can play to their end.
+void ShortDuels(DuelSettings& d, bool twoComputers) {
+    for (int row = 0; row < 5; ++row) d.whiteCounts[row] = d.blackCounts[row] = 3;
+    d.whiteCounts[5] = d.blackCounts[5] = 0;
+    if (twoComputers) {
+        d.whiteIsComputer = d.blackIsComputer = 1;
+        d.computerSpeed = 4;
+    }
+}
+
+// A player who has seen the first tours and hints, with a trophy due on the next won level
+// (the coins of the treasure trophy are already in the bag), who plays short duels.
 void PlayedBefore(PlayerProfile& p) {
     p.notices[NoticeWelcomeTour] = 1;
     p.notices[NoticeStudyTour] = 1;
@@ -55,6 +66,7 @@ void PlayedBefore(PlayerProfile& p) {
     p.magicPoints = 150;
     p.bonusCoins = 500;
     p.trophies[1] = 0;
+    ShortDuels(p.duelSettings, false);
 }
 
 void Shape(PlayerProfile& p, Start start) {
@@ -85,26 +97,25 @@ void Shape(PlayerProfile& p, Start start) {
             std::fill(std::begin(p.notices), std::end(p.notices), uint8_t{1});
             p.notices[NoticeAllDifficultiesDone] = 0;
             p.notices[NoticeMapAdvanced] = 0;
+            ShortDuels(p.duelSettings, true);
             break;
         case Start::kNoMagic:
-            // Difficulty 2: every chain needs a power star, so the board runs out of moves.
-            Place(p, 2, 1, 5);
+            // Difficulty 2: every chain needs a power star, and the shields of this level's
+            // pattern leave few ways to one, so the board runs out of moves.
+            Place(p, 2, 4, 6);
             p.notices[NoticeFreePlayUnlocked] = 1;
             p.notices[NoticeFirstDifficultyDone] = 1;
             p.magicPoints = 0;
             p.magicOrbs = 0;
             break;
-        case Start::kComputerDuel: {
-            Place(p, 1, 2, 1);
+        case Start::kNoMagicLate:
+            Place(p, 3, 4, 5);
             p.notices[NoticeFreePlayUnlocked] = 1;
-            DuelSettings& d = p.duelSettings;
-            for (int row = 0; row < 5; ++row) d.whiteCounts[row] = d.blackCounts[row] = 3;
-            d.whiteCounts[5] = d.blackCounts[5] = 0;
-            d.whiteIsComputer = d.blackIsComputer = 1;
-            d.computerSpeed = 4;
-            p.duelWelcomeShown = 1;
+            p.notices[NoticeFirstDifficultyDone] = 1;
+            p.notices[NoticeSecondDifficultyDone] = 1;
+            p.magicPoints = 0;
+            p.magicOrbs = 0;
             break;
-        }
     }
 }
 
