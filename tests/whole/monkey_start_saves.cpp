@@ -15,7 +15,7 @@ enum class Start {
     kFreePlayOpened,       // stage 2: the free-play notice, then the helper's question
     kFirstDifficultyDone,  // difficulty 2 begins
     kSecondDifficultyDone, // difficulty 3 begins, on a level 4
-    kGameCompleted,        // every difficulty done: Play opens free play
+    kGameCompleted,        // every difficulty done: Play opens free play; duels of two computers
     kNoMagic,              // no magic, no orbs, power stars, a board full of shields: a stuck
                            // board loses the level and the Guardian's challenge follows
     kNoMagicLate,          // the same on difficulty 3
