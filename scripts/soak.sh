@@ -69,5 +69,6 @@ end=$(date +%s)
 failed=$(grep -c '^FAIL' "$work/summary.txt" || true)
 frames=$(grep -h '^monkey seed' "$work"/seed-*.log | awk '{s += $4} END {print s + 0}')
 echo "soak: $frames frames played to the end in $(( end - start )) s, $failed failures"
-echo "reached over every seed:" $(cat "$build"/test-output/monkey/reached-*.txt 2>/dev/null | sort -u)
+echo "reached over every seed: $(cat "$build"/test-output/monkey/reached-*.txt 2>/dev/null | sort -u |
+    paste -sd ',' - | sed 's/,/, /g')"
 [ "$failed" -eq 0 ]

@@ -852,7 +852,10 @@ bool HelperImp::HandleInput(const InputEvent& event) {
                    bubbleSeconds != -1 && clickable) {
             if (bubbleWanted) {
                 ResetToIdle();
-            } else {
+            } else if (pendingMessage == kNoHelperMessage) {
+                // A quip never takes the place of a message about to show: the level's
+                // tutorial question, a hint or a page would be lost, and with the question
+                // the first level would wait for an answer forever.
                 pendingMessage = 45 + Random() % 26;
                 if (behaviour == HelperIdle && !helperMutedSetting) {
                     const int voices[] = {VoiceRugaguga, VoiceYupi, VoiceJodle, VoiceFx1,

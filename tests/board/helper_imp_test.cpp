@@ -283,6 +283,18 @@ TEST_F(HelperImpTest, ClicksOnTheImp) {
     EXPECT_EQ(imp->currentMessage, 80);
 }
 
+TEST_F(HelperImpTest, AClickOnTheImpKeepsTheMessageAboutToShow) {
+    Present();
+    // The tutorial question is pending (the owner asked for it after the greeting) when the
+    // player clicks the imp before the next update shows it.
+    imp->pendingMessage = 78;
+    ClickAt(60, 400);
+    EXPECT_EQ(imp->pendingMessage, 78);
+    Frames(2);
+    EXPECT_EQ(imp->currentMessage, 78);
+    EXPECT_TRUE(imp->waitingForButton);
+}
+
 TEST_F(HelperImpTest, RiseGreetsTheOwner) {
     imp->Appear();
     int frames = 0;

@@ -5,6 +5,7 @@
 #include "board/game_screen.h"
 #include "board/rules/board_geometry.h"
 #include "gui/main_menu_screen.h"
+#include "modes/duel/duel_screen.h"
 #include "platform/display/display.h"
 #include "platform/graphics/surface.h"
 #include "platform/host/display_host.h"
@@ -12,6 +13,8 @@
 #include "platform/host/virtual_key.h"
 #include "shell/application.h"
 #include "shell/screen.h"
+#include "story/story_level_screen.h"
+#include "tests/whole/monkey_chain_finder.h"
 
 MonkeyPlayer::MonkeyPlayer(uint32_t seed) : random_(seed) {}
 
@@ -31,22 +34,32 @@ void MonkeyPlayer::Restart() {
     held_ = 0;
     releaseIn_ = 0;
     dragPath_.clear();
+    steadyDrag_ = false;
     heldKey_ = 0;
     focusBackIn_ = 0;
+    visited_ = nullptr;
+    visit_ = Visit::kRandom;
 }
 
 void MonkeyPlayer::PointAt(Application* app, int* x, int* y) {
     const std::vector<TargetBox> targets = TargetsFor(app);
     const bool onMenu = app && dynamic_cast<MainMenuScreen*>(app->currentScreen) &&
                         !app->currentScreen->modalDialog;
-    if (!targets.empty() && Chance(0.8)) {
+    // An earnest player keeps to the board and leaves the top bar's menu and rules alone.
+    const bool onBoard = app && dynamic_cast<GameScreen*>(app->currentScreen) &&
+                         !app->currentScreen->modalDialog && visit_ == Visit::kEarnest;
+    if (!targets.empty() && (onBoard || Chance(0.8))) {
         for (int tries = 0; tries < 3; ++tries) {
             const TargetBox& t = targets[size_t(Uniform(0, int(targets.size()) - 1))];
+            if (onBoard && t.y + t.h <= 60 && tries < 2) continue;
             *x = std::clamp(t.x + Uniform(0, std::max(t.w - 1, 0)), 0, 799);
             *y = std::clamp(t.y + Uniform(0, std::max(t.h - 1, 0)), 0, 599);
-            // Exit ends the game: aimed at less often than the rest, so that a run goes far.
-            if (!onMenu || MainMenuScreen::ClickedItem(*x, *y) != MainMenuScreen::kExit ||
-                Chance(0.2))
+            // Exit ends the game and Profiles soon leaves the profile the run started with:
+            // both are aimed at less often than the rest, so that a run goes far.
+            const int item = onMenu ? MainMenuScreen::ClickedItem(*x, *y) : -1;
+            if (item == MainMenuScreen::kExit ? Chance(0.2)
+                : item == MainMenuScreen::kProfiles ? Chance(0.35)
+                                                    : true)
                 return;
         }
         return;
@@ -72,6 +85,7 @@ void MonkeyPlayer::Release(NullDisplayHost* host) {
     Note("release " + std::to_string(held_));
     held_ = 0;
     dragPath_.clear();
+    steadyDrag_ = false;
 }
 
 void MonkeyPlayer::TapKey(Application* app, NullDisplayHost* host) {
@@ -126,6 +140,76 @@ void MonkeyPlayer::PlanChain(Application* app) {
     }
 }
 
+namespace {
+
+// The board plays out a move (or builds): not the moment to act.
+bool BoardBusy(Application* app) {
+    auto* game = dynamic_cast<GameScreen*>(app->currentScreen);
+    return game && game->board.playState != PlayInactive && game->board.playState != PlayWaiting;
+}
+
+// A duel in play whose computer has the turn: its pointer is the one that acts.
+bool ComputerMoves(Application* app) {
+    auto* duel = dynamic_cast<DuelScreen*>(app->currentScreen);
+    return duel && !duel->duelEnded && duel->board.playState != PlayInactive &&
+           duel->currentPlayer >= 0 && duel->currentPlayer <= 1 &&
+           duel->isComputer[duel->currentPlayer];
+}
+
+// The board takes chains, or moves one.
+bool BoardInPlay(Application* app) {
+    auto* game = dynamic_cast<GameScreen*>(app->currentScreen);
+    return game && game->board.playState != PlayInactive;
+}
+
+}  // namespace
+
+MonkeyPlayer::Visit MonkeyPlayer::BoardVisit(Application* app) {
+    Screen* screen = app ? app->currentScreen : nullptr;
+    if (screen != visited_) {
+        visited_ = screen;
+        const int pick = Uniform(0, 99);
+        // Away only from a story level, whose potion runs dry without the player; a duel
+        // would wait for the turn forever.
+        const bool story = dynamic_cast<StoryLevelScreen*>(screen);
+        // Who took up the Guardian's challenge means to play it out.
+        auto* duel = dynamic_cast<DuelScreen*>(screen);
+        const int earnest = duel && duel->stake >= 1 ? 95 : 65;
+        visit_ = !dynamic_cast<GameScreen*>(screen) ? Visit::kRandom
+                 : pick < earnest                    ? Visit::kEarnest
+                 : pick < 75 && story                ? Visit::kAway
+                                                     : Visit::kRandom;
+    }
+    if (!screen || screen->modalDialog) return Visit::kRandom;
+    // Away from a board in play only: the level's end brings the player back.
+    return visit_ == Visit::kAway && !BoardInPlay(app) ? Visit::kRandom : visit_;
+}
+
+bool MonkeyPlayer::PlanRealChain(Application* app, NullDisplayHost* host) {
+    auto* game = dynamic_cast<GameScreen*>(app->currentScreen);
+    if (!game || game->modalDialog || game->board.playState != PlayWaiting) return false;
+    const std::vector<CellIndex> chain = FindChain(game->board, random_, Uniform(5, 14));
+    if (chain.empty()) return false;
+    const ScreenPoint first = PointOnCell(chain[0]);
+    Move(host, first.x, first.y);
+    if (game->board.chain.length > 0) {
+        // What random clicks left of a chain goes first, as the right button lets it go.
+        host->PushButton(3, true, x_, y_);
+        host->PushButton(3, false, x_, y_);
+    }
+    dragPath_.clear();
+    for (size_t k = 1; k < chain.size(); ++k) {
+        const ScreenPoint p = PointOnCell(chain[k]);
+        dragPath_.push_back(p.x);
+        dragPath_.push_back(p.y);
+    }
+    Press(host, 1);
+    steadyDrag_ = true;
+    Note("real chain of " + std::to_string(chain.size()) + " from " + std::to_string(x_) + "," +
+         std::to_string(y_));
+    return true;
+}
+
 void MonkeyPlayer::ToggleFullscreen(Application* app, AppDisplay* display) {
     // As the Options dialog switches: the picture is kept and the screen redraws itself.
     display->ToggleFullscreen();
@@ -154,15 +238,25 @@ uint32_t MonkeyPlayer::PlanPass(Application* app, AppDisplay* display, NullDispl
             Move(host, x, y);
             Note("drag " + std::to_string(x) + "," + std::to_string(y));
             if (dragPath_.empty()) releaseIn_ = Uniform(0, 2);
-        } else if (Chance(0.3)) {
+        } else if (!steadyDrag_ && Chance(0.3)) {
             int x, y;
             PointAt(app, &x, &y);
             Move(host, (x + x_) / 2, (y + y_) / 2);
             Note("drag " + std::to_string(x_) + "," + std::to_string(y_));
         }
         if (dragPath_.empty() && releaseIn_-- <= 0) Release(host);
+    } else if (const Visit visit = BoardVisit(app); visit == Visit::kAway) {
+        // Nobody at the board: only time passes.
+    } else if (visit == Visit::kEarnest && ComputerMoves(app) && Chance(0.95)) {
+        // The player watches the computer's turn.
+    } else if (visit == Visit::kEarnest && Chance(0.7) && PlanRealChain(app, host)) {
+        // Dragged on the coming passes.
+    } else if (visit == Visit::kEarnest && BoardBusy(app) && Chance(0.8)) {
+        // The player watches the board move.
     } else {
-        const int pick = Uniform(0, 999);
+        int pick = Uniform(0, 999);
+        // An earnest player keeps to the mouse: no keys, no leaving the window.
+        if (visit == Visit::kEarnest && pick >= 830) pick = Uniform(0, 299);
         if (pick < 300) {
             // Only time passes.
         } else if (pick < 500) {

@@ -8,12 +8,16 @@
 
 class Application;
 class NullDisplayHost;
+class Screen;
 struct AppDisplay;
 
 // A seeded random player. Before each pass of the game loop it queues the pass's window
 // messages on the null host (pointer motion, clicks and drags aimed mostly at what can be
 // pressed, keys, focus loss and return, close requests), may switch full screen, and says
-// how much time the pass is to see. The same seed gives the same play.
+// how much time the pass is to see. On a board it is, most visits, a player who knows the
+// rules: it drags real chains found on the board and leaves the keys alone, so that levels
+// get won; on some visits it walks away from the board and lets the potion run dry. The
+// same seed gives the same play.
 class MonkeyPlayer {
   public:
     explicit MonkeyPlayer(uint32_t seed);
@@ -34,6 +38,12 @@ class MonkeyPlayer {
     void Release(NullDisplayHost* host);
     void TapKey(Application* app, NullDisplayHost* host);
     void PlanChain(Application* app);
+    // A chain the rules take, dragged from its first cell; false when none is to be had.
+    bool PlanRealChain(Application* app, NullDisplayHost* host);
+    // How this visit of a board is played; chosen when the visit starts.
+    enum class Visit { kRandom, kEarnest, kAway };
+    // The current screen's visit, kRandom off a board and while a dialog shows.
+    Visit BoardVisit(Application* app);
     void ToggleFullscreen(Application* app, AppDisplay* display);
     void Note(const std::string& what);
 
@@ -43,6 +53,9 @@ class MonkeyPlayer {
     uint8_t held_ = 0;         // the button held down, 0 when none
     int releaseIn_ = 0;        // passes until the held button is let go
     std::vector<int> dragPath_;  // points still to visit while held, x then y
+    bool steadyDrag_ = false;    // a real chain: let go on its last cell, without wandering
     uint8_t heldKey_ = 0;
     int focusBackIn_ = 0;      // passes until the window gets its focus back; 0 while it has it
+    const Screen* visited_ = nullptr;  // the screen the visit below belongs to
+    Visit visit_ = Visit::kRandom;
 };

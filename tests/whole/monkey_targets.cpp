@@ -6,6 +6,8 @@
 #include <typeinfo>
 
 #include "board/game_screen.h"
+#include "board/imp/helper_imp.h"
+#include "board/play_screen.h"
 #include "board/rules/board_geometry.h"
 #include "gui/dialog.h"
 #include "gui/main_menu_screen.h"
@@ -15,6 +17,7 @@
 #include "shell/screen.h"
 #include "story/journey_map_geometry.h"
 #include "story/journey_map_screen.h"
+#include "story/story_level_screen.h"
 
 namespace {
 
@@ -50,7 +53,9 @@ void AddDuelSetup(std::vector<TargetBox>* out) {
         {545, 524, 638, 551}, {662, 553, 753, 580}, {71, 148, 168, 178},  {71, 218, 168, 249},
         {271, 148, 338, 178}, {271, 218, 338, 249}, {442, 56, 752, 107},  {446, 327, 711, 359},
     };
-    for (const auto& b : kBoxes) out->push_back(Bounds(b[0], b[1], b[2], b[3]));
+    // The buttons as often as the whole grid of counts below.
+    for (int copy = 0; copy < 8; ++copy)
+        for (const auto& b : kBoxes) out->push_back(Bounds(b[0], b[1], b[2], b[3]));
     // The rows of counts with their minus and plus, and the speed knob's track.
     for (int y = 280; y < 440; y += 10)
         for (int x = 40; x < 400; x += 30) out->push_back({x, y, 12, 8});
@@ -69,6 +74,31 @@ void AddBoard(std::vector<TargetBox>* out) {
         out->push_back({x, 0, 40, 60});
         out->push_back({x, 540, 40, 60});
     }
+}
+
+// The helper's buttons while play waits for one: its yes and no, or its single button.
+bool AddHelperButtons(const GameScreen* game, std::vector<TargetBox>* out) {
+    const HelperImp* imp = game->GetHelperImp();
+    if (!imp || !imp->waitingForButton) return false;
+    const int message = imp->currentMessage;
+    if (message >= 82 && message <= 85) return false;  // pages the helper turns itself
+    out->clear();
+    if (message == 78 || message == 87) {
+        out->push_back({100, 560, 53, 26});
+        out->push_back({186, 560, 51, 26});
+    } else {
+        out->push_back({46, 484, 238, 96});
+    }
+    return true;
+}
+
+// The result buttons of a level's or a duel's end, the only thing to aim at while they show.
+bool AddResultButtons(const PlayScreen* play, std::vector<TargetBox>* out) {
+    if (play->panelState != PanelButtonsShown) return false;
+    out->clear();
+    out->push_back({316, 469, 168, 34});
+    if (play->resultType == ResultYesNo) out->push_back({351, 507, 96, 49});
+    return true;
 }
 
 }  // namespace
@@ -113,8 +143,10 @@ std::vector<TargetBox> TargetsFor(Application* app) {
         AddJourneyMap(map, &out);
     } else if (dynamic_cast<DuelSetupScreen*>(screen)) {
         AddDuelSetup(&out);
-    } else if (dynamic_cast<GameScreen*>(screen)) {
-        AddBoard(&out);
+    } else if (auto* play = dynamic_cast<PlayScreen*>(screen)) {
+        auto* game = dynamic_cast<GameScreen*>(screen);
+        if (game) AddBoard(&out);
+        if (!AddResultButtons(play, &out) && game) AddHelperButtons(game, &out);
     }
     return out;
 }
@@ -126,6 +158,19 @@ std::vector<std::string> ReachedClasses(Application* app) {
     out.push_back(ClassName(typeid(*screen)));
     if (auto* map = dynamic_cast<JourneyMapScreen*>(screen); map && map->inStudyView)
         out.back() += " (study view)";
+    if (auto* level = dynamic_cast<StoryLevelScreen*>(screen)) {
+        // The level end as the player sees it: the complete text and what follows, or the
+        // lost text and the retry question.
+        const bool free = level->IsFreePlay();
+        if (level->won && level->sequenceState >= SequenceCompleteText &&
+            level->sequenceState < SequenceTutorialQuestion)
+            out.back() += free ? " (free play won)" : " (level won)";
+        else if (!level->won && level->sequenceState >= SequenceLostText &&
+                 level->sequenceState <= SequenceRetryShown)
+            out.back() += free ? " (free play lost)" : " (level lost)";
+        else if (free)
+            out.back() += " (free play)";
+    }
     if (ModalDialog* modal = screen->modalDialog) {
         out.push_back(ClassName(typeid(*modal)));
         auto* dialog = dynamic_cast<Dialog*>(modal);

@@ -1,9 +1,10 @@
 // The monkey: a seeded random player drives the whole game on the null display host with
 // the manual clock and the headless mixer, from the logo through the menu to every screen
-// and dialog it can reach, restarting the game whenever it ends. It fails on a frame that
-// uses more than a second of CPU, on a saved settings file that does not load back to the
-// store in memory, and on live allocations that grow across returns to the main menu or
-// across restarts of the game. A failure names its seed and frame; run
+// and dialog it can reach, restarting the game whenever it ends. Each seed starts on its own
+// save (monkey_start_saves.h): a first start, or a profile far in the story. It fails on a
+// frame that uses more than a second of CPU, on a saved settings file that does not load
+// back to the store in memory, and on live allocations that grow across returns to the main
+// menu or across restarts of the game. A failure names its seed and frame; run
 //   QUILLORA_MONKEY_SEED=<seed> QUILLORA_MONKEY_FRAMES=<frames> test_whole_monkey_test
 //       --gtest_filter=MonkeyReplay.*
 // to play exactly the same game again (QUILLORA_MONKEY_FRAMES alone changes the length of
@@ -36,6 +37,8 @@
 #include "tests/whole/live_allocations.h"
 #include "tests/whole/monkey_clock.h"
 #include "tests/whole/monkey_player.h"
+#include "tests/whole/monkey_seeds.h"
+#include "tests/whole/monkey_start_saves.h"
 #include "tests/whole/monkey_targets.h"
 #include "tests/whole/settings_round_trip.h"
 #include "tests/whole/whole_game_data.h"
@@ -89,6 +92,10 @@ class MonkeyRun {
         // QUILLORA_MONKEY_APPDATA keeps the save folder where a killed run can be looked at.
         const char* kept = std::getenv("QUILLORA_MONKEY_APPDATA");
         SetAppDataFolderOverride(kept && *kept ? std::filesystem::path(kept) : appData_.path());
+        // A kept folder that already holds a save goes on from it.
+        if (!std::filesystem::exists(GetSaveFolder() / kSettingsFileName)) {
+            ASSERT_TRUE(WriteStartingSave(seed_)) << "the starting save of seed " << seed_;
+        }
         ScopedWorkingDirectory cwd(WholeGameData());
         ScopedNullDisplayHost host;
         MonkeyClock clock;
@@ -211,21 +218,25 @@ class MonkeyRun {
 };
 
 void PlayAndReport(uint32_t seed, int frames) {
+    // What an earlier run of this seed reached must not count for this one, even when this
+    // one ends before it writes its own list.
+    const std::filesystem::path reachedFile = ReachedFile(seed);
+    std::filesystem::remove(reachedFile);
     MonkeyRun run(seed, frames);
     run.Play();
     const MonkeyReport& report = run.report();
-    std::printf("monkey seed %u: %d frames, %d returns to the menu, %d restarts, %d saves; "
-                "path %016llx; slowest frame %.3f s CPU on %s\nreached:",
-                seed, frames, report.menuReturns, report.restarts, report.saves,
+    std::printf("monkey seed %u: %d frames from %s, %d returns to the menu, %d restarts, "
+                "%d saves; path %016llx; slowest frame %.3f s CPU on %s\nreached:",
+                seed, frames, StartingSaveName(seed).c_str(), report.menuReturns,
+                report.restarts, report.saves,
                 static_cast<unsigned long long>(report.path),
                 report.slowestFrame, report.slowestState.c_str());
     for (const std::string& name : report.reached) std::printf(" %s", name.c_str());
     std::printf("\n");
-    // What each seed reached, one name a line, for the soak's summary of every seed.
-    const std::filesystem::path folder =
-        std::filesystem::path(QUILLORA_BINARY_DIR) / "test-output" / "monkey";
-    std::filesystem::create_directories(folder);
-    std::ofstream out(folder / ("reached-" + std::to_string(seed) + ".txt"));
+    // What each seed reached, one name a line, for the check of every screen and the soak's
+    // summary.
+    std::filesystem::create_directories(reachedFile.parent_path());
+    std::ofstream out(reachedFile);
     for (const std::string& name : report.reached) out << name << "\n";
     EXPECT_TRUE(report.reached.count("MainMenuScreen")) << "seed " << seed;
 }
@@ -237,7 +248,8 @@ TEST_P(Monkey, PlaysWithoutAFault) {
 }
 
 // One ctest case per seed, so that the seeds run side by side.
-INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Range(1u, 9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Monkey,
+                         ::testing::Range(kFirstCiSeed, kFirstCiSeed + kCiSeedCount));
 
 TEST(MonkeyReplay, TheSeedAndFramesOfTheEnvironment) {
     const int seed = EnvInt("QUILLORA_MONKEY_SEED", -1);
