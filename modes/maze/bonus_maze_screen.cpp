@@ -29,7 +29,7 @@
 namespace {
 
 constexpr uint32_t kMagenta = 0xff00ff;
-constexpr int kIntroX = 200, kIntroY = 100, kIntroW = 396, kIntroH = 407;
+constexpr int kIntroX = 200, kIntroY = 100;
 // Where the intro panel draws: its stamp, and its lines and buttons, which may reach past
 // the panel's sides.
 constexpr Rect kIntroAreas[2] = {{303, 87, 200, 113}, {140, 200, 520, 367}};
