@@ -233,7 +233,7 @@ TEST_F(MazeScript, AWholeRoundShowsWhatItDrawsAndReplays) {
 
     // The pictures at the ends of the intro's diamonds, the play, the rank and the fanfare.
     const std::map<int, uint32_t> want = {
-        {5, 0x1926906eu}, {12, 0x6d0c8a5fu}, {23, 0x38800f02u}, {31, 0xd5dcc130u}};
+        {5, 0xedb70d65u}, {12, 0xdf50222au}, {23, 0x5c663eebu}, {31, 0x994ea846u}};
     for (auto [state, crc] : want) {
         EXPECT_EQ(crcs[state], crc) << "state " << state << " shows " << std::hex << crcs[state];
         if (crcs[state] != crc && ends.count(state))

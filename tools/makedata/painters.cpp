@@ -1110,10 +1110,14 @@ void PaintTileGlow(const Frame& f) {
     cairo_stroke(cr);
 }
 
+// A cell's glint, added to the screen: its strength lies in the colour, black adding
+// nothing, so the last frames fade to nothing instead of a bright diamond.
 void PaintHighlight(const Frame& f) {
     const double t = Number(f.label) / 10.0;
+    SetColour(f.cr, {0, 0, 0});
+    cairo_paint(f.cr);
     Diamond(f.cr, 25.5, 26, 25.5, 26);
-    SetColour(f.cr, kCream, 0.7 * (1 - t));
+    SetColour(f.cr, Mix({0, 0, 0}, kCream, 0.7 * (1 - t)));
     cairo_fill(f.cr);
 }
 
