@@ -5,6 +5,7 @@
 
 #include "board/hud/collect_button.h"
 #include "board/hud/hud_stand_ins.h"
+#include "board/imp/helper_imp.h"
 #include "board/rules/board_geometry.h"
 #include "gui/dialogs/duel_rules_dialog.h"
 #include "gui/dialogs/in_game_menu_dialog.h"
@@ -279,8 +280,12 @@ void PlayScreen::RenderTransition() {
             }
             if (tileTemplate && tileTemplate->GetSurface())
                 BlitSurface(tileTemplate->GetSurface(), nullptr, cut, nullptr);
+            auto* helper = dynamic_cast<HelperImp*>(hud[HudHelperImp]);
+            const Rect cell = MakeRect(p.x, p.y, 51, 52);
+            if (helper) helper->BackWillChange(cell);
             Rect at = MakeRect(p.x, p.y, 0, 0);
             BlitSurface(cut, nullptr, back, &at);
+            if (helper) helper->BackChanged(cell);
         }
     }
     ++transitionStep;

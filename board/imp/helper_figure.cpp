@@ -499,9 +499,22 @@ void HelperFigure::RestoreGlowStrip(int w) {
     BlitSurface(strip, &from, back, &to);
 }
 
+int HelperFigure::GlowWidth() const {
+    Surface* glow = glowImage->GetSurface();
+    Surface* strip = glowStrip->GetSurface();
+    const int w = glow ? glow->w : 0;
+    return std::clamp(w, 169, strip ? strip->w : 204);
+}
+
 void HelperFigure::AddGlow(int y, int strength) {
-    if (strength <= 0 || !glowImage->GetSurface()) return;
-    BlitAdditiveScaled(back, glowImage->GetSurface(), 8, y, std::min(strength, 255));
+    Surface* glow = glowImage->GetSurface();
+    if (strength <= 0 || !glow || !back) return;
+    // The additive blit does not clip: a glow larger than its strip, or reaching past the
+    // back image, is left out rather than written beyond it.
+    if (glow->w > GlowWidth() || glow->h > 8 || y < 0 || y + glow->h > back->h ||
+        8 + glow->w > back->w)
+        return;
+    BlitAdditiveScaled(back, glow, 8, y, std::min(strength, 255));
 }
 
 namespace {
@@ -516,17 +529,20 @@ void HelperFigure::DrawRiseStep() {
     const int step = stepCounter;
     if (step <= 0) return;
     const int line = 592 - step;
-    host->FigureWillDraw(R(8, line, 169, 9));
-    if (step < 294) RestoreGlowStrip(167);
+    // The glow is wider than the figure: the strip under it is kept, put back and shown
+    // whole, or the glow would pile up right of the figure row after row.
+    const int w = GlowWidth();
+    host->FigureWillDraw(R(8, line, w, 9));
+    if (step < 294) RestoreGlowStrip(w);
     const int row = 300 - step;
     if (row >= 0 && row < kBoxH) {
         Rect from = R(0, row, kBoxW, 1);
         DrawImageAt(bodySheet->GetSurface(), kBoxX, line, &from);
     }
-    SaveGlowStrip(line, 167);
+    SaveGlowStrip(line, w);
     AddGlow(line, RiseGlowStrength(step));
-    host->FigureDrawn(R(8, line, 169, 9));
-    Dirty(8, line, 169, 9);
+    host->FigureDrawn(R(8, line, w, 9));
+    Dirty(8, line, w, 9);
 }
 
 void HelperFigure::DrawSlideStep() {
@@ -544,6 +560,9 @@ void HelperFigure::DrawSlideStep() {
         if (step < 293) RestoreGlowStrip(204);
         const int row = 300 - step;
         if (row >= 0 && row < kBoxH) {
+            // The sheet is keyed: under its row goes what lay there before the imp, not
+            // the quest picture the slide down left.
+            RestoreFromBackground(8, line, 204, 1);
             Rect from = R(0, row, kBoxW, 1);
             DrawImageAt(bodySheet->GetSurface(), kBoxX, line, &from);
             if (step < 140 && screenStrip && screenStrip->GetSurface()) {
@@ -630,6 +649,12 @@ void HelperFigure::DrawPose() {
 }
 
 void HelperFigure::Draw() {
+    if (!(presence == PresencePresent && pose >= PoseNormal)) {
+        // Rising, sliding or slid out: the wipe draws the whole figure row by row, and
+        // restoring parts from the sheet now would show them before (or after) it.
+        eraseRequested = headRedraw = limbRedraw = 0;
+        return;
+    }
     if (eraseRequested) {
         const Rect box = R(kBoxX, kBoxY, kBoxW, kBoxH);
         host->FigureWillDraw(box);

@@ -154,6 +154,8 @@ class HelperFigure {
     void SaveGlowStrip(int y, int w);
     void RestoreGlowStrip(int w);
     void AddGlow(int y, int strength);
+    // How wide the glow reaches from x 8: the strip under it keeps that much.
+    int GlowWidth() const;
     void Sparkles();
     void PoseClock(float dt);
     void PartClocks(float dt);

@@ -76,6 +76,11 @@ class HelperImp : public HudElement, private HelperFigureHost {
     void CalmDown();
     void Appear();
     void ShowNowWithGreeting();
+    // The owner draws into the back image over r (the board's wipe at the level's end):
+    // under an open bubble it draws beneath the bubble, which stays on top and keeps the
+    // new pixels for when it closes.
+    void BackWillChange(const Rect& r) { FigureWillDraw(r); }
+    void BackChanged(const Rect& r) { FigureDrawn(r); }
     void SlideIn();
     void SlideOut();
     void AnnounceStart();

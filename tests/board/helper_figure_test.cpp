@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,6 +240,51 @@ TEST_F(HelperFigureTest, PosesAndPartsGiveTheBackImageBack) {
         for (int i = 0; i < 10; ++i) Frame(0.01f);
         EXPECT_EQ(Snapshot(), normal) << "event " << event;
     }
+}
+
+// A wipe leaves behind it the figure or what lay there, never its glow: the glow reaches
+// past the figure's box, and the slide up draws the keyed sheet over the quest picture.
+TEST_F(HelperFigureTest, WipesLeaveNoGlowNorQuestBehind) {
+    const std::vector<uint32_t> background = Snapshot();
+    auto runWipe = [&](const char* done) {
+        host_.log.clear();
+        for (int frames = 0; host_.log.empty() && frames < 1000; ++frames) Frame(0.01f);
+        ASSERT_EQ(host_.log, std::vector<std::string>{done});
+    };
+    figure_->StartRise();
+    runWipe("risen");
+    const std::vector<uint32_t> risen = Snapshot();
+    EXPECT_TRUE(std::all_of(host_.dirty.begin(), host_.dirty.end(),
+                            [](const Rect& r) { return r.w >= 204; }))
+        << "a glow band not shown whole";
+    figure_->ShowNow(nullptr);
+    const std::vector<uint32_t> normal = Snapshot();
+    EXPECT_TRUE(risen == normal) << "the rise left its glow";
+
+    figure_->StartSlide(false);
+    runWipe("down");
+    Frame(0.01f);  // the last redraw
+    // Mid slide up, a reset of the face and limbs draws nothing above the glow line.
+    figure_->StartSlide(true);
+    for (int k = 0; k < 150; ++k) Frame(0.01f);
+    const int line = figure_->revealLine;
+    auto above = [&] {
+        std::vector<uint32_t> p;
+        for (int y = 286; y < line - 1; ++y)
+            for (int x = 8; x < 218; ++x) p.push_back(GetSurfacePixel(back_, x, y));
+        return p;
+    };
+    const std::vector<uint32_t> before = above();
+    figure_->ResetFace();
+    figure_->ResetLimbs();
+    figure_->RequestErase();
+    figure_->Draw();
+    figure_->DrawFigure();
+    EXPECT_TRUE(above() == before) << "the figure's parts were drawn before the wipe reached them";
+    runWipe("up");
+    Frame(0.01f);
+    EXPECT_TRUE(Snapshot() == normal) << "the slide up left the quest picture or its glow";
+    EXPECT_FALSE(normal == background);
 }
 
 TEST(HelperFigureKeyCorner, ClipsToSmallAndEmptyImages) {

@@ -84,6 +84,7 @@ class MazeScript : public MazeTest {
                 if (check && (shownState == 5 || shownState == 12 || shownState == 23 ||
                               shownState == 31))
                     crcs[shownState] = Crc32(previous), ends[shownState] = previous;
+                if (check && shownState == 23) KeepLeftovers();
                 shownState = maze->roundState;
                 log.push_back("state " + std::to_string(shownState) + " at " +
                               std::to_string(Ms() - start));
@@ -181,8 +182,42 @@ class MazeScript : public MazeTest {
         FreeSurface(s);
     }
 
+    // After the wipe back to the picture, the board's cells under the left panel's corner
+    // show the picture; left of the bubble, the helper shows its sheet over what lay there.
+    void KeepLeftovers() {
+        Surface* back = SurfaceOf(maze->backImage);
+        Surface* picture = SharedImages::gameScreen ? SharedImages::gameScreen->GetSurface() : nullptr;
+        if (!back || !picture) return;
+        panelCorner = Pixels(back, 140, 240, 64, 68);
+        pictureCorner = Pixels(picture, 140, 240, 64, 68);
+        HelperFigure& figure = maze->Helper()->figure;
+        Surface* copy = SurfaceOf(figure.backgroundCopy.get());
+        Surface* sheet = SurfaceOf(figure.bodySheet.get());
+        if (!copy || !sheet) return;
+        Surface* expected = CreateSurface(copy->w, copy->h, 32, 0xff0000, 0xff00, 0xff, 0);
+        BlitSurface(copy, nullptr, expected, nullptr);
+        Rect at = MakeRect(HelperFigure::kBoxX - HelperFigure::kCoverX,
+                           HelperFigure::kBoxY - HelperFigure::kCoverY, 0, 0);
+        BlitSurface(sheet, nullptr, expected, &at);
+        // Rows the slide up has already laid, left of the bubble.
+        const int top = figure.revealLine + 9, h = 592 - top;
+        if (h > 0) {
+            beside = Pixels(back, 8, top, 28, h);
+            besideWanted = Pixels(expected, 0, top - HelperFigure::kCoverY, 28, h);
+        }
+        FreeSurface(expected);
+        // Above the glow line the figure is not there yet: no part of it shows before the
+        // wipe reaches it (left of the keyed top-right corner of the slide's picture).
+        const int hAbove = figure.revealLine - HelperFigure::kBoxY;
+        if (hAbove > 0) {
+            above = Pixels(back, 8, HelperFigure::kBoxY, 120, hAbove);
+            aboveWanted = Pixels(copy, 0, HelperFigure::kBoxY - HelperFigure::kCoverY, 120, hAbove);
+        }
+    }
+
     std::map<int, uint32_t> crcs;
     std::map<int, std::vector<uint32_t>> ends;
+    std::vector<uint32_t> panelCorner, pictureCorner, beside, besideWanted, above, aboveWanted;
 };
 
 TEST_F(MazeScript, AWholeRoundShowsWhatItDrawsAndReplays) {
@@ -233,12 +268,29 @@ TEST_F(MazeScript, AWholeRoundShowsWhatItDrawsAndReplays) {
 
     // The pictures at the ends of the intro's diamonds, the play, the rank and the fanfare.
     const std::map<int, uint32_t> want = {
-        {5, 0x1926906eu}, {12, 0x6d0c8a5fu}, {23, 0x38800f02u}, {31, 0xd5dcc130u}};
+        {5, 0xcf02b66fu}, {12, 0x379ad72cu}, {23, 0xa937264du}, {31, 0xf28ba915u}};
     for (auto [state, crc] : want) {
         EXPECT_EQ(crcs[state], crc) << "state " << state << " shows " << std::hex << crcs[state];
         if (crcs[state] != crc && ends.count(state))
             KeepPicture("maze-end-of-" + std::to_string(state), ends[state]);
     }
+
+    // No leftovers of the board's edge tiles, their glints or the quest picture.
+    ASSERT_FALSE(panelCorner.empty());
+    EXPECT_TRUE(panelCorner == pictureCorner) << "the board's wipe left tile edges on the panel";
+    ASSERT_FALSE(beside.empty());
+    int differing = 0;
+    for (size_t k = 0; k < beside.size(); ++k)
+        if ((beside[k] & 0xffffff) != (besideWanted[k] & 0xffffff) && differing++ == 0)
+            ADD_FAILURE() << "beside the helper at " << 8 + int(k) % 28 << ", " << int(k) / 28
+                          << " from the top: " << std::hex << beside[k] << " not "
+                          << besideWanted[k];
+    EXPECT_EQ(differing, 0) << "the helper's slide up left the quest picture beside it";
+    ASSERT_FALSE(above.empty());
+    differing = 0;
+    for (size_t k = 0; k < above.size(); ++k)
+        differing += (above[k] & 0xffffff) != (aboveWanted[k] & 0xffffff);
+    EXPECT_EQ(differing, 0) << "parts of the helper showed above its slide's glow line";
 
     // The same seed and the same clock give the same round.
     const std::vector<std::string> second = RunScript(false);

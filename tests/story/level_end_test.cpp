@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "board/imp/helper_imp.h"
 #include "board/rules/board_rules.h"
 #include "platform/art/shared_images.h"
 #include "platform/display/display.h"
@@ -505,6 +506,21 @@ TEST_F(LevelEndTest, PanelPicturesAtTheEndsOfSixStates) {
     ASSERT_TRUE(RunToButtons());
     Click(0);
     take(SequenceRewardShown, "110");
+    {
+        // The board's wipe ran while the helper spoke: once the bubble closed, the cells it
+        // covered show the picture, not what lay there before the wipe.
+        auto* helper = dynamic_cast<HelperImp*>(s->hud[HudHelperImp]);
+        ASSERT_NE(helper, nullptr);
+        EXPECT_FALSE(helper->bubbleOpen);
+        Surface* back = s->backImage ? s->backImage->GetSurface() : nullptr;
+        Surface* picture = SharedImages::gameScreen ? SharedImages::gameScreen->GetSurface() : nullptr;
+        ASSERT_TRUE(back && picture);
+        int differing = 0;
+        for (int y = HelperImp::kBubbleY; y < 480; ++y)
+            for (int x = 240; x < HelperImp::kBubbleX + HelperImp::kBubbleW; ++x)
+                differing += (SurfacePixel(back, x, y) & 0xffffff) != (SurfacePixel(picture, x, y) & 0xffffff);
+        EXPECT_EQ(differing, 0) << "the bubble put back board pixels from before the wipe";
+    }
 
     delete app->currentScreen;
     app->currentScreen = nullptr;

@@ -1080,6 +1080,9 @@ void PaintTile(const Frame& f) {
     } else if (which == "tile_gradient") {
         RadialGlow(cr, 25.5, 26, 30, kCream, 0.8, 0.2);
     } else if (which == "block") {
+        // Drawn with its own key, not cut by the template: its edge stays inside the
+        // template's diamond, or the board's wipe back to the picture leaves it behind.
+        cairo_clip_preserve(cr);
         VerticalGradient(cr, 0, 52, Hue(265, 0.4, 0.55), Hue(265, 0.5, 0.3));
     } else {
         VerticalGradient(cr, 0, 52, Hue(30, 0.45, which == "empty_hi" ? 0.75 : 0.6),
@@ -1110,10 +1113,15 @@ void PaintTileGlow(const Frame& f) {
     cairo_stroke(cr);
 }
 
+// A cell's glint, added to the screen: its strength lies in the colour, black adding
+// nothing, so the last frames fade to nothing instead of a bright diamond. It stays inside
+// the tile, whose redraw takes it away again: what it added outside would pile up.
 void PaintHighlight(const Frame& f) {
     const double t = Number(f.label) / 10.0;
-    Diamond(f.cr, 25.5, 26, 25.5, 26);
-    SetColour(f.cr, kCream, 0.7 * (1 - t));
+    SetColour(f.cr, {0, 0, 0});
+    cairo_paint(f.cr);
+    Diamond(f.cr, 25.5, 26, 24, 24.5);
+    SetColour(f.cr, Mix({0, 0, 0}, kCream, 0.7 * (1 - t)));
     cairo_fill(f.cr);
 }
 
