@@ -28,6 +28,7 @@
 #include "tests/shell/save_folder_fixture.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/leak_suppressions.h"
+#include "tests/support/test_picture.h"
 
 namespace {
 
@@ -97,17 +98,8 @@ class HelperImpRealRun : public SaveFolderTest {
     }
     void Shot(int n) {
         const Surface* s = GetScreenSurface();
-        FixtureImage shot(800, 600, 3);
-        for (int y = 0; y < 600; ++y) {
-            for (int x = 0; x < 800; ++x) {
-                const uint32_t p = GetSurfacePixel(s, x, y);
-                unsigned char* o = shot.At(x, y);
-                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-            }
-        }
-        const auto folder = std::filesystem::path(QUILLORA_BINARY_DIR) / "test-output" / "board";
-        std::filesystem::create_directories(folder);
-        WriteFileBytes(folder / ("imp_run_" + std::to_string(n) + ".png"), EncodePng(shot));
+        KeepTestPicture("board", "imp_run_" + std::to_string(n), 800, 600,
+                        [&](int x, int y) { return GetSurfacePixel(s, x, y); });
         if (const char* hold = std::getenv("QUILLORA_IMP_HOLD_MS")) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(hold)));
         }

@@ -223,21 +223,7 @@ class DuelSetupRealRun : public RealRunTest {
     }
     // What the window shows now, kept as test-output/modes/<name>.png for a look after a
     // failure.
-    void KeepWindow(const std::string& name) {
-        const std::vector<uint32_t> shown = Area(0, 0, 800, 600);
-        if (shown.size() != 800u * 600u) return;
-        FixtureImage shot(800, 600, 3);
-        for (int y = 0; y < 600; ++y) {
-            for (int x = 0; x < 800; ++x) {
-                const uint32_t p = shown[size_t(y * 800 + x)];
-                unsigned char* o = shot.At(x, y);
-                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-            }
-        }
-        const fs::path folder = fs::path(QUILLORA_BINARY_DIR) / "test-output" / "modes";
-        fs::create_directories(folder);
-        WriteFileBytes(folder / (name + ".png"), EncodePng(shot));
-    }
+    void KeepWindow(const std::string& name) { KeepWindowPicture("modes", name); }
     // Expects done() within seconds; keeps the window as name when it does not come.
     void ExpectWithin(double seconds, const std::string& name, const std::function<bool()>& done) {
         if (WaitFor(seconds, done)) return;

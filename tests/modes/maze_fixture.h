@@ -38,6 +38,7 @@
 #include "tests/support/null_audio.h"
 #include "tests/support/stand_in_subset.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_picture.h"
 
 class NamedScreen : public Screen {
   public:
@@ -239,17 +240,9 @@ class MazeTest : public SaveFolderTest {
         return differing;
     }
     void SaveShot(const std::string& name, const Surface* s) {
-        const std::filesystem::path folder =
-            std::filesystem::path(QUILLORA_BINARY_DIR) / "test-output" / "modes";
-        std::filesystem::create_directories(folder);
-        FixtureImage shot(800, 600, 3);
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) {
-                const uint32_t p = GetSurfacePixel(const_cast<Surface*>(s), x, y);
-                unsigned char* o = shot.At(x, y);
-                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-            }
-        WriteFileBytes(folder / (name + ".png"), EncodePng(shot));
+        KeepTestPicture("modes", name, 800, 600, [&](int x, int y) {
+            return GetSurfacePixel(const_cast<Surface*>(s), x, y);
+        });
     }
 
     std::unique_ptr<Application> app;

@@ -78,20 +78,7 @@ class CutsceneRealRun : public RealRunTest {
     int TutorialInk() {
         return CountWhere(30, 240, 340, 40, [](uint32_t p) { return Near(p, 0, 220, 200, 2); });
     }
-    void Shot(const std::string& name) {
-        const std::vector<uint32_t> all = Area(0, 0, 800, 600);
-        if (all.empty()) return;
-        FixtureImage shot(800, 600, 3);
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) {
-                const uint32_t p = all[size_t(y * 800 + x)];
-                unsigned char* o = shot.At(x, y);
-                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-            }
-        const fs::path folder = fs::path(QUILLORA_BINARY_DIR) / "test-output" / "story";
-        fs::create_directories(folder);
-        WriteFileBytes(folder / ("real_run_" + name + ".png"), EncodePng(shot));
-    }
+    void Shot(const std::string& name) { KeepWindowPicture("story", "real_run_" + name); }
 
     Surface* borderTop_ = nullptr;
     Surface* borderBottom_ = nullptr;

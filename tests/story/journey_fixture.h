@@ -32,6 +32,7 @@
 #include "tests/support/null_audio.h"
 #include "tests/support/stand_in_subset.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_picture.h"
 #include "tools/makedata/data_set_builder.h"
 #include "tools/makedata/manifest.h"
 
@@ -204,18 +205,8 @@ class JourneyTest : public SaveFolderTest {
     }
 
     void SaveShot(const std::string& name) {
-        const std::filesystem::path folder =
-            std::filesystem::path(QUILLORA_BINARY_DIR) / "test-output" / "story";
-        std::filesystem::create_directories(folder);
-        FixtureImage shot(host().clientW, host().clientH, 3);
-        for (int y = 0; y < shot.height; ++y) {
-            for (int x = 0; x < shot.width; ++x) {
-                const uint32_t p = host().Shown(x, y);
-                unsigned char* o = shot.At(x, y);
-                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-            }
-        }
-        WriteFileBytes(folder / (name + ".png"), EncodePng(shot));
+        KeepTestPicture("story", name, host().clientW, host().clientH,
+                        [&](int x, int y) { return host().Shown(x, y); });
     }
 
     NullDisplayHost& host() { return display_->host(); }

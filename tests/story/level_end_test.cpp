@@ -13,6 +13,7 @@
 #include "shell/rank_table.h"
 #include "story/level_end_insignia.h"
 #include "tests/story/story_level_fixture.h"
+#include "tests/support/test_picture.h"
 
 Screen* MakeBonusMazeScreen(Application* app, int n) {
     return Leave(app, "bonus " + std::to_string(n));
@@ -105,33 +106,13 @@ class LevelEndTest : public StoryLevelTest {
         return crc;
     }
     void SaveShot(const std::string& name) {
-        const std::filesystem::path folder =
-            std::filesystem::path(QUILLORA_BINARY_DIR) / "test-output" / "story";
-        std::filesystem::create_directories(folder);
-        FixtureImage shot(800, 600, 3);
         Surface* s = GetScreenSurface();
-        for (int y = 0; y < 600; ++y) {
-            for (int x = 0; x < 800; ++x) {
-                const uint32_t p = SurfacePixel(s, x, y);
-                unsigned char* o = shot.At(x, y);
-                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-            }
-        }
-        WriteFileBytes(folder / (name + ".png"), EncodePng(shot));
+        KeepTestPicture("story", name, 800, 600,
+                        [&](int x, int y) { return SurfacePixel(s, x, y); });
     }
     void SaveWindow(const std::string& name) {
-        const std::filesystem::path folder =
-            std::filesystem::path(QUILLORA_BINARY_DIR) / "test-output" / "story";
-        std::filesystem::create_directories(folder);
-        FixtureImage shot(800, 600, 3);
-        for (int y = 0; y < 600; ++y) {
-            for (int x = 0; x < 800; ++x) {
-                const uint32_t p = host().Shown(x, y);
-                unsigned char* o = shot.At(x, y);
-                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-            }
-        }
-        WriteFileBytes(folder / (name + ".png"), EncodePng(shot));
+        KeepTestPicture("story", name, 800, 600,
+                        [&](int x, int y) { return host().Shown(x, y); });
     }
     // The settings file read into a fresh store holds the records in memory.
     void ExpectFileMatchesMemory(const char* where) {

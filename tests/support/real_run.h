@@ -22,6 +22,7 @@
 #include "tests/support/game_process.h"
 #include "tests/support/leak_suppressions.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_picture.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -290,6 +291,13 @@ class RealRunTest : public ::testing::Test {
             }
         }
         return counted > 0 && matching * 10 >= counted * 9;
+    }
+    // What the window shows now, kept as test-output/<folder>/<name>.png.
+    void KeepWindowPicture(const std::string& folder, const std::string& name) {
+        const std::vector<uint32_t> shown = Area(0, 0, 800, 600);
+        if (shown.size() != 800u * 600u) return;
+        KeepTestPicture(folder, name, 800, 600,
+                        [&](int x, int y) { return shown[size_t(y * 800 + x)]; });
     }
     std::pair<int, int> Pointer() {
         Window root, child;

@@ -197,21 +197,7 @@ class JourneyRealRun : public RealRunTest {
         Pause(0.5);
     }
 
-    void Shot(const std::string& name) {
-        const fs::path folder = fs::path(QUILLORA_BINARY_DIR) / "test-output" / "journey";
-        fs::create_directories(folder);
-        const std::vector<uint32_t> shown = Area(0, 0, 800, 600);
-        if (shown.empty()) return;
-        FixtureImage shot(800, 600, 3);
-        for (int y = 0; y < 600; ++y) {
-            for (int x = 0; x < 800; ++x) {
-                const uint32_t p = shown[size_t(y * 800 + x)];
-                unsigned char* o = shot.At(x, y);
-                o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-            }
-        }
-        WriteFileBytes(folder / (name + ".png"), EncodePng(shot));
-    }
+    void Shot(const std::string& name) { KeepWindowPicture("journey", name); }
 
     // The stored music volume, -1 without a file.
     int SavedMusicVolume() const {
