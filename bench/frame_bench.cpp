@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/maze_in_play.h"
 #include "board/game_screen.h"
 #include "board/hud/sand_glass.h"
 #include "gui/main_menu_screen.h"
@@ -388,28 +389,7 @@ void MazeGhostsFrame(benchmark::State& state) {
     }
     int ghostSteps = 0;
     for (auto _ : state) {
-        // Sand left, the ghosts kept away from the imp, the imp sent on between two rows
-        // and a diamond flashing.
-        if (SandGlass* glass = maze->Glass()) glass->level = 0.5f;
-        for (auto& g : maze->ghosts) {
-            ghostSteps += g->moving ? 1 : 0;
-            if (std::abs(g->row - maze->imp->row) + std::abs(g->col - maze->imp->col) < 3) {
-                g->row = 1, g->col = 1, g->moving = 0, g->progress = 0;
-                g->x = g->CellX(1, 1), g->y = g->CellY(1, 1);
-            }
-        }
-        if (!maze->imp->moving) {
-            const bool up = maze->imp->row > 4;
-            mouseX = maze->imp->x + (up ? -120 : 120);
-            mouseY = maze->imp->y + (up ? -120 : 120);
-            maze->lastCursorX = mouseX;
-            maze->lastCursorY = mouseY;
-        }
-        if (maze->flashState == 4) {
-            maze->flashState = 3;
-            maze->flashRow = maze->imp->row;
-            maze->flashCol = maze->imp->col;
-        }
+        KeepMazeInPlay(maze, &ghostSteps);
         Frame();
         if (maze->roundState != MazePlay) {
             state.SkipWithError("the round ended");

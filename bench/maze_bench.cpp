@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "board/hud/sand_glass.h"
+#include "bench/maze_in_play.h"
 #include "modes/maze/bonus_maze_screen.h"
 #include "modes/maze/maze_ghost.h"
 #include "platform/art/image.h"
@@ -75,30 +75,6 @@ struct Bench {
         app->Render();
         host->presented.clear();
     }
-    // Keeps the round in play: sand left, ghosts away from the imp, the imp walking between
-    // two cells, a diamond flashing.
-    void KeepPlaying() {
-        if (SandGlass* glass = maze->Glass()) glass->level = 0.5f;
-        for (auto& g : maze->ghosts)
-            if (std::abs(g->row - maze->imp->row) + std::abs(g->col - maze->imp->col) < 3) {
-                g->row = 1, g->col = 1, g->moving = 0, g->progress = 0;
-                g->x = g->CellX(1, 1), g->y = g->CellY(1, 1);
-            }
-        if (!maze->imp->moving) {
-            const bool up = maze->imp->row > 4;
-            mouseX = maze->imp->x + (up ? -120 : 120);
-            mouseY = maze->imp->y + (up ? -120 : 120);
-            // The cursor is hidden: the jump is no pointer movement to present.
-            maze->lastCursorX = mouseX;
-            maze->lastCursorY = mouseY;
-        }
-        if (maze->flashState == 4) {
-            maze->flashState = 3;
-            maze->flashRow = maze->imp->row;
-            maze->flashCol = maze->imp->col;
-        }
-    }
-
     ScopedNullDisplayHost host;
     ScopedManualClock clock;
     AppDisplay display;
@@ -135,7 +111,7 @@ void BM_MazePlayFrame(benchmark::State& state) {
     }
     double seconds = 0;
     for (auto _ : state) {
-        b.KeepPlaying();
+        KeepMazeInPlay(b.maze);
         auto t0 = std::chrono::steady_clock::now();
         b.Frame(1.0f / 60);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
