@@ -373,14 +373,7 @@ void MazeGhostsFrame(benchmark::State& state) {
     auto* maze = new BonusMazeScreen(app, 1);
     Show(maze);
     for (int k = 0; k < 300 && maze->roundState != MazeWaitStart; ++k) Frame();
-    mouseX = 396;
-    mouseY = 486;
-    InputEvent e{};
-    e.kind = EventMouseButtonDown;
-    e.button.button = 1;
-    maze->HandleInput(e);
-    e.kind = EventMouseButtonUp;
-    maze->HandleInput(e);
+    ClickMazeStart(maze);
     for (int k = 0; k < 3000 && maze->roundState != MazePlay; ++k) Frame();
     SetFixedGhostSeed(false, 0);
     if (maze->roundState != MazePlay) {

@@ -53,14 +53,7 @@ struct Bench {
         app->cursorModes[0] = Application::CursorHidden;
         // Start, and on to play.
         for (int k = 0; k < 300 && maze->roundState != MazeWaitStart; ++k) Frame(1.0f / 60);
-        mouseX = 396;
-        mouseY = 486;
-        InputEvent e{};
-        e.kind = EventMouseButtonDown;
-        e.button.button = 1;
-        maze->HandleInput(e);
-        e.kind = EventMouseButtonUp;
-        maze->HandleInput(e);
+        ClickMazeStart(maze);
         for (int k = 0; k < 3000 && maze->roundState != MazePlay; ++k) Frame(1.0f / 60);
     }
     ~Bench() {

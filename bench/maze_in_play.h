@@ -5,7 +5,20 @@
 #include "board/hud/sand_glass.h"
 #include "modes/maze/bonus_maze_screen.h"
 #include "modes/maze/maze_ghost.h"
+#include "platform/display/events.h"
 #include "platform/input/mouse_position.h"
+
+// The click on the waiting round's Start button.
+inline void ClickMazeStart(BonusMazeScreen* maze) {
+    mouseX = 396;
+    mouseY = 486;
+    InputEvent e{};
+    e.kind = EventMouseButtonDown;
+    e.button.button = 1;
+    maze->HandleInput(e);
+    e.kind = EventMouseButtonUp;
+    maze->HandleInput(e);
+}
 
 // Sand left, the ghosts kept away from the imp, the imp sent on between two cells and a
 // diamond flashing. The ghosts moving now are counted into ghostSteps when one is given.
