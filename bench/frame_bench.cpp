@@ -9,7 +9,8 @@
 // The duel cases play whole duels between two computer players of one level, duel after
 // duel, and time only the frames whose render runs the opponent's search (the first look
 // at the board and the trial swaps after it), whole; the frames in between, where the
-// pointer plays the move, are not measured. DuelThinkFrame gives the mean of those frames
+// pointer plays the move or the search waits out the board's heavy frames, are not
+// measured. DuelThinkFrame gives the mean of those frames
 // (and their 99th percentile as a counter); DuelSlowestThinkFrame plays a fixed run of
 // them five times and gives the slowest frame, each frame timed by the least of its five
 // times so that a frame the machine's other work held up does not pass for a slow one.
@@ -203,38 +204,6 @@ void GameScreenMidSlideFrame(benchmark::State& state) {
     }
 }
 
-// A duel screen that notes whether the frame's render ran the opponent's search: the
-// search runs at the end of the render in the thinking state, which the frame's update or
-// its render itself (a goal presented, a move finished) may have entered.
-class WatchedDuelScreen final : public DuelScreen {
-  public:
-    using DuelScreen::DuelScreen;
-    void Render() override {
-        rendering_ = true;
-        DuelScreen::Render();
-        rendering_ = false;
-    }
-    void RenderOver() override {
-        if (duelState == DuelThinking) thought = true;
-        DuelScreen::RenderOver();
-    }
-    void OnGoalPresented(int step) override {
-        DuelScreen::OnGoalPresented(step);
-        NoteTurn();
-    }
-    void OnMoveFinished(bool keepTurn) override {
-        DuelScreen::OnMoveFinished(keepTurn);
-        NoteTurn();
-    }
-    bool thought = false;
-
-  private:
-    void NoteTurn() {
-        if (rendering_ && duelState == DuelThinking) thought = true;
-    }
-    bool rendering_ = false;
-};
-
 // Duels between two computer players of one level, one after another, each on a board of
 // its own.
 class ComputerDuels {
@@ -247,13 +216,13 @@ class ComputerDuels {
     double PlayToThinkFrame() {
         for (int n = 0; n < 20000; ++n) {
             if (!duel_ || duel_->duelEnded || app->currentScreen != duel_) StartDuel();
-            duel_->thought = false;
+            const int32_t steps = duel_->opponent.thinkSteps;
             const auto start = std::chrono::steady_clock::now();
             app->Update(1.0f / 60);
             app->Render();
             (*host)->presented.clear();
             const auto end = std::chrono::steady_clock::now();
-            if (!duel_->thought) {
+            if (duel_->opponent.thinkSteps == steps) {
                 thinking_ = false;
                 continue;
             }
@@ -291,12 +260,12 @@ class ComputerDuels {
         for (int k = 0; k < 5; ++k) setup.components[k] = {kImages[k], kAlphas[k], 30, 30};
         CurrentProfile()->duelWelcomeShown |= 1;
         Leave();
-        duel_ = new WatchedDuelScreen(app, setup);
+        duel_ = new DuelScreen(app, setup);
         Show(duel_);
     }
 
     int32_t level_;
-    WatchedDuelScreen* duel_ = nullptr;
+    DuelScreen* duel_ = nullptr;
     bool thinking_ = false;
 };
 

@@ -408,6 +408,7 @@ void ComputerOpponent::StartTurn(int32_t moverLevel) {
 
 void ComputerOpponent::Think() {
     if (duelState_ != DuelThinking) return;
+    ++thinkSteps;
     frameEntries_ = 0;
     frameLooks_ = 0;
     if (trialFirst == 0 && trialSecond == 0) {

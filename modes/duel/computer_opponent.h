@@ -57,7 +57,7 @@ class OpponentSeat {
 // pay a spell, every trial Swap; decides between the chain, Swap and Reshuffle; and then
 // plays the move with a pointer that travels like a human's. It shares the screen's
 // duelState and runs only in states 4 to 9 (Update for 4 to 8, Think for 9, once per
-// rendered frame).
+// rendered frame, save the board's heavy frames the duel screen leaves out).
 //
 // The path search is the plain depth-first search over all simple paths, but one-colour
 // areas make that explode, so entries are budgeted per start cell, per chain search and per
@@ -139,6 +139,8 @@ class ComputerOpponent {
     bool swapFound = false;
     // Legs of the Swap picking done (0 before the first cell is picked).
     int32_t swapLegs = 0;
+    // Think steps taken so far, to follow the search's pace.
+    int32_t thinkSteps = 0;
 
   private:
     // The value function's answers for the mover, read once per search.

@@ -549,6 +549,7 @@ void DuelScreen::UpdatePlay(float dt) {
 
 void DuelScreen::RenderUnder() {
     GameScreen::RenderUnder();
+    thinkingAtRenderStart_ = duelState == DuelThinking;
     if (duelState == DuelBannerFading) {
         AddDirtyRect(kBannerRect.x, kBannerRect.y, kBannerRect.w, kBannerRect.h);
     } else if (duelState >= DuelTallyMedal && duelState <= DuelTallyTotal) {
@@ -565,7 +566,7 @@ void DuelScreen::RenderOver() {
         ShowDuelBanner();
         CoverWithBack(backImage ? backImage->GetSurface() : nullptr, screen, kBannerRect,
                       int(timer * 255));
-    } else if (duelState == DuelThinking) {
+    } else if (duelState == DuelThinking && ThinksThisFrame()) {
         opponent.Think();
     } else if (duelState >= DuelTallyMedal && duelState <= DuelTallyTotal) {
         RenderTally();
@@ -575,6 +576,29 @@ void DuelScreen::RenderOver() {
         app->SetCounterBadge(board.chainScorePreview, app->duelCursors.playerCursorX[p] + 18,
                              app->duelCursors.playerCursorY[p] + 11);
     }
+}
+
+// The computer takes one think step per rendered frame, but a think step on top of the
+// board's own heavy frames would make those twice as long as any other. So the search does
+// not start in the frame that handed the turn over (the goal presentation's end redraws the
+// whole board into the back picture, a move's end starts the next turn in the middle of the
+// render), and a frame that restores a quarter of the screen or more leaves its step to the
+// next frame, never two frames running. The search's results do not depend on the frames it
+// is spread over.
+bool DuelScreen::ThinksThisFrame() {
+    if (!thinkingAtRenderStart_) return false;
+    if (!thinkStepWaited_ && RestoredArea() >= kBusyFrameArea) {
+        thinkStepWaited_ = true;
+        return false;
+    }
+    thinkStepWaited_ = false;
+    return true;
+}
+
+int32_t DuelScreen::RestoredArea() const {
+    int32_t area = 0;
+    for (const Rect& r : dirtyRects) area += r.w * r.h;
+    return area;
 }
 
 // --- The end and the tally ---

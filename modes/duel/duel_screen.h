@@ -85,6 +85,9 @@ class DuelScreen : public GameScreen, private OpponentSeat {
     int32_t passesInARow = 0;
     // Holds the pointer and search state of the computer's turns.
     ComputerOpponent opponent;
+    // A frame that restores this much of the screen or more is a busy one (a quarter of it:
+    // the whole board's repaint after the goals are presented is about 263,000 pixels).
+    static constexpr int32_t kBusyFrameArea = 120000;
 
   private:
     // OpponentSeat: the mover's side of the HUD and its cursor.
@@ -116,4 +119,12 @@ class DuelScreen : public GameScreen, private OpponentSeat {
     Rect TallyRect(int state) const;
     int32_t RowValue(int state, int player) const;
     void PlayOwnSound(SoundId id);
+    // Whether this frame's render takes the computer's think step.
+    bool ThinksThisFrame();
+    int32_t RestoredArea() const;
+
+    // The render began with the computer thinking (noted in RenderUnder).
+    bool thinkingAtRenderStart_ = false;
+    // The last rendered frame left its think step to this one.
+    bool thinkStepWaited_ = false;
 };

@@ -619,3 +619,30 @@ TEST_F(DuelScreenTest, TheMasterSwapsThroughTheBoardsPickingAndThenPlaysTheChain
     EXPECT_GT(duel->GetScoreCounter()->values[1], 0);
     EXPECT_EQ(duel->GetScoreCounter()->values[0], 0);
 }
+
+// The search takes one step per rendered frame, but neither in the frame whose render hands
+// the turn over (the goal presentation's end) nor, once in a row, in a frame that puts most
+// of the board back: a board repainted every frame still gets every other frame's step.
+TEST_F(DuelScreenTest, TheComputerThinksOncePerFrameButLeavesTheBoardsHeavyFramesAlone) {
+    DuelScreen* duel = Start(DuelOf(true, false));
+    Open(duel);
+    ASSERT_EQ(duel->duelState, DuelThinking);
+    ASSERT_EQ(duel->board.playState, PlayWaiting);
+    EXPECT_EQ(duel->opponent.thinkSteps, 0) << "the presentation's end handed the turn over";
+    Frame();
+    EXPECT_EQ(duel->opponent.thinkSteps, 0) << "the whole board came back in this frame";
+    Frame();
+    EXPECT_EQ(duel->opponent.thinkSteps, 1);
+    ASSERT_EQ(duel->duelState, DuelThinking) << "50 points of magic: the trials follow";
+    Frame();
+    EXPECT_EQ(duel->opponent.thinkSteps, 2);
+
+    std::string steps;
+    for (int n = 0; n < 6 && duel->duelState == DuelThinking; ++n) {
+        const int32_t before = duel->opponent.thinkSteps;
+        duel->InvalidateBoard();
+        Frame();
+        steps += duel->opponent.thinkSteps > before ? 'T' : '-';
+    }
+    EXPECT_EQ(steps.substr(0, 4), "-T-T");
+}
