@@ -70,9 +70,12 @@ inline Tokens Count(const Board& b) {
 inline std::string Diff(const Tokens& expected, const Tokens& found) {
     std::string out;
     for (size_t k = 1; k < expected.size(); ++k)
-        if (expected[k] != found[k])
-            out += " " + std::to_string(k) + ": " + std::to_string(expected[k]) + " -> " +
-                   std::to_string(found[k]);
+        if (expected[k] != found[k]) {
+            for (const std::string& part : {std::string(" "), std::to_string(k),
+                                            std::string(": "), std::to_string(expected[k]),
+                                            std::string(" -> "), std::to_string(found[k])})
+                out += part;
+        }
     return out;
 }
 

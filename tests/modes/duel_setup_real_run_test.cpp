@@ -124,11 +124,11 @@ HeadlessShot RenderHeadless(const PlayerProfile& profile, unsigned seed, int poi
 
 std::string Describe(const DuelSettings& s) {
     std::string out = "white";
-    for (int c : s.whiteCounts) out += " " + std::to_string(c);
+    for (int c : s.whiteCounts) (out += ' ') += std::to_string(c);
     out += ", black";
-    for (int c : s.blackCounts) out += " " + std::to_string(c);
+    for (int c : s.blackCounts) (out += ' ') += std::to_string(c);
     out += ", rows";
-    for (int c : s.rowComponents) out += " " + std::to_string(c);
+    for (int c : s.rowComponents) (out += ' ') += std::to_string(c);
     out += ", speed " + std::to_string(s.computerSpeed) + ", duo " + std::to_string(s.duoCursor) +
            ", computers " + std::to_string(s.whiteIsComputer) + " " +
            std::to_string(s.blackIsComputer) + ", levels " + std::to_string(s.whiteAiLevel) + " " +

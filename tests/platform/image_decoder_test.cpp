@@ -60,9 +60,12 @@ FixtureImage Indices(int w, int h, int bits) {
 }
 
 Bytes Palette(int entries) {
-    Bytes palette;
-    for (int i = 0; i < entries; ++i)
-        palette.insert(palette.end(), {uint8_t(i), uint8_t(2 * i), uint8_t(255 - i), 0});
+    Bytes palette(size_t(entries) * 4, 0);
+    for (int i = 0; i < entries; ++i) {
+        palette[size_t(i) * 4] = uint8_t(i);
+        palette[size_t(i) * 4 + 1] = uint8_t(2 * i);
+        palette[size_t(i) * 4 + 2] = uint8_t(255 - i);
+    }
     return palette;
 }
 

@@ -29,7 +29,10 @@ inline std::filesystem::path StandInSubsetFolder(const std::string& name,
 #ifdef QUILLORA_MAKEDATA_LIBRARY
     std::error_code timeError;
     const auto built = fs::last_write_time(QUILLORA_MAKEDATA_LIBRARY, timeError);
-    if (!timeError) key += "\n" + std::to_string(built.time_since_epoch().count());
+    if (!timeError) {
+        key += '\n';
+        key += std::to_string(built.time_since_epoch().count());
+    }
 #endif
     const fs::path root = fs::path(QUILLORA_BINARY_DIR) / "test-data";
     const fs::path folder = root / (name + "-" + std::to_string(std::hash<std::string>{}(key)));

@@ -70,7 +70,7 @@ TEST(MonkeyCoverage, TheCiSeedsReachEveryScreenAndDialog) {
     for (uint32_t seed = kFirstCiSeed; seed < kFirstCiSeed + kCiSeedCount; ++seed) {
         std::ifstream in(ReachedFile(seed));
         if (!in) {
-            missingFiles += " " + std::to_string(seed);
+            (missingFiles += ' ') += std::to_string(seed);
             continue;
         }
         for (std::string line; std::getline(in, line);)
