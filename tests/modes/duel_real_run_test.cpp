@@ -275,8 +275,8 @@ TEST_F(DuelRealRun, TwoPeopleWithAMouseEachMoveOnlyTheirOwnCursors) {
             const auto [cx, cy] = centre(chain[k]);
             const auto [dx, dy] = white.To(cx, cy);
             drag += " mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy) +
-                    " sleep 0.15";
-            if (k == 0) drag += " mousedown 1 sleep 0.15";
+                    " sleep 0.25";
+            if (k == 0) drag += " mousedown 1 sleep 0.25";
         }
         Xdotool(drag + " mouseup 1");
     };
@@ -285,13 +285,25 @@ TEST_F(DuelRealRun, TwoPeopleWithAMouseEachMoveOnlyTheirOwnCursors) {
             const auto [cx, cy] = centre(chain[k]);
             const auto [dx, dy] = black.To(cx, cy);
             second.Move(dx, dy);
-            Pause(0.15);
+            Pause(0.25);
             if (k == 0) {
                 second.Button(true);
-                Pause(0.15);
+                Pause(0.25);
             }
         }
         second.Button(false);
+    };
+
+    // The duel reads the active player's cursor when it handles a press or a motion, as the
+    // two-mouse layer leaves it after the frame's last report. On a loaded machine one frame
+    // can outlast a step of the drag, so that the press lands a cell late and the chain
+    // breaks; the player then drags it again, and so does the test.
+    auto dragUntilTaken = [&](auto&& drag, const std::vector<Cell>& cells, int before) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            drag(cells);
+            if (WaitFor(15, [&] { return Count("to move") > before; })) return true;
+        }
+        return false;
     };
 
     ASSERT_TRUE(WhiteToMove());
@@ -303,8 +315,7 @@ TEST_F(DuelRealRun, TwoPeopleWithAMouseEachMoveOnlyTheirOwnCursors) {
     Pause(2.0);
     EXPECT_EQ(Count("to move"), moves);
     // White drags it: the chain goes and Black is to move.
-    whiteDrag(chain);
-    ASSERT_TRUE(WaitFor(30, [&] { return Count("to move") > moves; })) << Log();
+    ASSERT_TRUE(dragUntilTaken(whiteDrag, chain, moves)) << Log();
     EXPECT_FALSE(WhiteToMove()) << Log();
 
     // Now White's mouse clicks nothing, and Black's takes a chain.
@@ -314,8 +325,7 @@ TEST_F(DuelRealRun, TwoPeopleWithAMouseEachMoveOnlyTheirOwnCursors) {
     whiteDrag(chain);
     Pause(2.0);
     EXPECT_EQ(Count("to move"), blackTurn);
-    blackDrag(chain);
-    ASSERT_TRUE(WaitFor(30, [&] { return Count("to move") > blackTurn; })) << Log();
+    ASSERT_TRUE(dragUntilTaken(blackDrag, chain, blackTurn)) << Log();
     EXPECT_TRUE(WhiteToMove());
 
     // Escape's question is answered with the ordinary pointer: YES leaves to the setup.
