@@ -1927,8 +1927,17 @@ void PaintPlayerIcon(const Frame& f) {
     }
 }
 
+// "Label" centred near the top, or "Label|x|y|width" centred on (x, y) within width: the
+// duel's score board keeps its label clear of the two scores the game writes on its left
+// half, the duel scroll below the board's corner pearl.
 void PaintParchment(const Frame& f) {
     Parchment(f.cr, 0, 0, f.w, f.h);
+    const auto parts = Split(f.label);
+    if (parts.size() >= 4) {
+        Text(f.cr, parts[0], Number(parts[1]), Number(parts[2]),
+             std::min(20.0, f.h * 0.4), kInk, true, Number(parts[3]), true, false);
+        return;
+    }
     Text(f.cr, f.label, f.w / 2, std::min(24.0, f.h / 2), std::min(20.0, f.h * 0.4), kInk, true,
          f.w - 12, true, false);
 }
