@@ -1918,12 +1918,16 @@ void PaintPlayerIcon(const Frame& f) {
         SetColour(cr, kNight);
         cairo_fill(cr);
     } else {
-        cairo_arc(cr, f.w / 2, f.h * 0.35, f.h * 0.22, 0, 2 * M_PI);
-        SetColour(cr, kCream);
-        cairo_fill(cr);
+        // The icon lies on the goal scroll's parchment: the head is outlined, not cream.
         cairo_arc(cr, f.w / 2, f.h + 4, f.h * 0.45, M_PI, 2 * M_PI);
         SetColour(cr, kViolet);
         cairo_fill(cr);
+        cairo_arc(cr, f.w / 2, f.h * 0.35, f.h * 0.22, 0, 2 * M_PI);
+        SetColour(cr, {0.94, 0.74, 0.56});
+        cairo_fill_preserve(cr);
+        SetColour(cr, kNight);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
     }
 }
 
