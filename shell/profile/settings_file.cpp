@@ -27,6 +27,7 @@ using Bytes = std::vector<unsigned char>;
 
 // Set when a rejected settings file could not be moved aside: saving would destroy it.
 bool saveBlocked = false;
+SettingsSavedObserver savedObserver = nullptr;
 
 constexpr int kMaxRejectedCopies = 999;
 
@@ -169,12 +170,18 @@ void RemoveLeftoverSaveFiles() {
     RemoveLeftoverTemporaryFiles(GetSaveFolder() / kSettingsFileName);
 }
 
+void SetSettingsSavedObserver(SettingsSavedObserver observer) {
+    savedObserver = observer;
+}
+
 int SaveSettingsAndProfiles() {
     if (saveBlocked) return 0;
     if (profileCount < 0 || (profileCount > 0 && !profiles)) return 0;
     const Bytes bytes = SerializeSettingsAndProfiles();
     const std::filesystem::path file = GetSaveFolder() / kSettingsFileName;
-    return WriteFileAtomically(file, bytes.data(), bytes.size()) ? 1 : 0;
+    if (!WriteFileAtomically(file, bytes.data(), bytes.size())) return 0;
+    if (savedObserver) savedObserver();
+    return 1;
 }
 
 void LoadSettingsAndProfiles() {

@@ -35,6 +35,11 @@ void RemoveLeftoverSaveFiles();
 // file is then still there).
 int SaveSettingsAndProfiles();
 
+// Called after each save that replaced the file, with the store still as it was written
+// (tests compare the two); null, the default, calls nothing.
+using SettingsSavedObserver = void (*)();
+void SetSettingsSavedObserver(SettingsSavedObserver observer);
+
 // Reads the settings file into the settings and the profile store, once at start. Without
 // a file the defaults stay and the store is empty. A file the game cannot take (a setting
 // out of range, a current index below -1, a length that does not match the profile count)

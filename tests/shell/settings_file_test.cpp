@@ -489,6 +489,30 @@ TEST_F(SettingsFileTest, AFailedSaveReportsFailureAndLeavesTheOldFile) {
     EXPECT_EQ(ReadFileBytes(NewFile()).size(), 19u + 4 * 396);
 }
 
+// The observer hears of each save that replaced the file, while the file still holds what
+// the store holds; a failed save is not one.
+TEST_F(SettingsFileTest, TheSavedObserverHearsOfEverySaveThatWroteTheFile) {
+    static int heard;
+    static Bytes heardFile;
+    static std::filesystem::path file;
+    heard = 0;
+    file = NewFile();
+    SetSettingsSavedObserver([] {
+        ++heard;
+        heardFile = ReadFileBytes(file);
+    });
+    ASSERT_TRUE(CreateProfile("Ann", true));
+    EXPECT_EQ(SaveSettingsAndProfiles(), 1);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(heardFile, ReadFileBytes(NewFile()));
+    for (const char* name : {"Bo", "Cy", "Di"}) ASSERT_TRUE(CreateProfile(name, true));
+    EXPECT_EQ(SaveWithFileSizeLimit(600), 0);
+    EXPECT_EQ(heard, 1);
+    SetSettingsSavedObserver(nullptr);
+    EXPECT_EQ(SaveSettingsAndProfiles(), 1);
+    EXPECT_EQ(heard, 1);
+}
+
 TEST_F(SettingsFileTest, ASaveIntoAFolderThatCannotBeMadeFails) {
     std::filesystem::remove_all(appData.path() / "Brightfen");
     WriteFileBytes(appData.path() / "Brightfen", {0});  // a file where the folder belongs

@@ -95,6 +95,9 @@ class MonkeyRun {
         // A kept folder that already holds a save goes on from it.
         if (!std::filesystem::exists(GetSaveFolder() / kSettingsFileName)) {
             ASSERT_TRUE(WriteStartingSave(seed_)) << "the starting save of seed " << seed_;
+            // That save is the monkey's, with values the loader may bring onto its steps.
+            saves_.TakeDifference();
+            saves_.savesSeen = 0;
         }
         ScopedWorkingDirectory cwd(WholeGameData());
         ScopedNullDisplayHost host;
@@ -149,17 +152,19 @@ class MonkeyRun {
             const std::string now = DescribeScreens(loop->app);
             if (now != lastState_) {
                 // The path through the screens, as one number: a replay must give the same.
-                for (char c : std::to_string(frame_) + now) report_.path = (report_.path ^ uint8_t(c)) * 1099511628211ull;
+                for (char c : std::to_string(frame_) + now)
+                    report_.path = (report_.path ^ uint8_t(c)) * 1099511628211ull;
                 lastState_ = now;
             }
-            const std::string saved = saves_.CheckAfterSave();
+            const std::string saved = saves_.TakeDifference();
             ASSERT_EQ(saved, "") << "the settings file does not load back as saved\n" << Where();
 
             Screen* screen = loop->app->currentScreen;
             if (dynamic_cast<MainMenuScreen*>(screen) && screen != lastMenu) {
                 ++report_.menuReturns;
-                CheckGrowth(&menuBaselines_.try_emplace(DescribeScreens(loop->app), -1).first->second,
-                            "a return to the menu");
+                CheckGrowth(
+                    &menuBaselines_.try_emplace(DescribeScreens(loop->app), -1).first->second,
+                    "a return to the menu");
             }
             lastMenu = dynamic_cast<MainMenuScreen*>(screen) ? screen : lastMenu;
 
@@ -177,7 +182,9 @@ class MonkeyRun {
         FreeProfiles();
         currentProfile = -1;
     }
-    const MonkeyReport& report() const { return report_; }
+    const MonkeyReport& report() const {
+        return report_;
+    }
 
   private:
     std::string Where() const {
@@ -225,12 +232,12 @@ void PlayAndReport(uint32_t seed, int frames) {
     MonkeyRun run(seed, frames);
     run.Play();
     const MonkeyReport& report = run.report();
-    std::printf("monkey seed %u: %d frames from %s, %d returns to the menu, %d restarts, "
-                "%d saves; path %016llx; slowest frame %.3f s CPU on %s\nreached:",
-                seed, frames, StartingSaveName(seed).c_str(), report.menuReturns,
-                report.restarts, report.saves,
-                static_cast<unsigned long long>(report.path),
-                report.slowestFrame, report.slowestState.c_str());
+    std::printf(
+        "monkey seed %u: %d frames from %s, %d returns to the menu, %d restarts, "
+        "%d saves; path %016llx; slowest frame %.3f s CPU on %s\nreached:",
+        seed, frames, StartingSaveName(seed).c_str(), report.menuReturns, report.restarts,
+        report.saves, static_cast<unsigned long long>(report.path), report.slowestFrame,
+        report.slowestState.c_str());
     for (const std::string& name : report.reached) std::printf(" %s", name.c_str());
     std::printf("\n");
     // What each seed reached, one name a line, for the check of every screen and the soak's

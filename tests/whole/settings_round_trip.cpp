@@ -1,8 +1,7 @@
 #include "tests/whole/settings_round_trip.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "shell/profile/profile_store.h"
@@ -19,8 +18,13 @@ struct Store {
 };
 
 Store Snapshot() {
-    Store s{fullscreenSetting, musicVolumeSetting,   soundVolumeSetting, chainHighlightSetting,
-            helperMutedSetting, currentProfile, {}};
+    Store s{fullscreenSetting,
+            musicVolumeSetting,
+            soundVolumeSetting,
+            chainHighlightSetting,
+            helperMutedSetting,
+            currentProfile,
+            {}};
     for (int i = 0; i < profileCount; ++i) s.records.push_back(profiles[i]);
     return s;
 }
@@ -28,7 +32,9 @@ Store Snapshot() {
 std::string Differences(const Store& memory, const Store& file) {
     std::string out;
     auto note = [&out](const std::string& what, long long m, long long f) {
-        if (m != f) out += what + " " + std::to_string(m) + " in memory, " + std::to_string(f) + " loaded; ";
+        if (m != f)
+            out +=
+                what + " " + std::to_string(m) + " in memory, " + std::to_string(f) + " loaded; ";
     };
     note("full screen", memory.fullscreen, file.fullscreen);
     note("music volume", memory.music, file.music);
@@ -52,26 +58,33 @@ std::string Differences(const Store& memory, const Store& file) {
     return out;
 }
 
+SettingsRoundTrip* watcher = nullptr;
+
 }  // namespace
 
-std::filesystem::path SettingsRoundTrip::File() const {
-    return GetSaveFolder() / kSettingsFileName;
+SettingsRoundTrip::SettingsRoundTrip() {
+    watcher = this;
+    SetSettingsSavedObserver(&SettingsRoundTrip::OnSaved);
 }
 
-bool SettingsRoundTrip::Changed() {
-    struct stat info {};
-    if (::stat(File().c_str(), &info) != 0) return false;
-    const long long modified = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
-    const bool changed =
-        info.st_ino != inode_ || modified != modified_ || info.st_size != size_;
-    inode_ = info.st_ino;
-    modified_ = modified;
-    size_ = info.st_size;
-    return changed;
+SettingsRoundTrip::~SettingsRoundTrip() {
+    if (watcher != this) return;
+    SetSettingsSavedObserver(nullptr);
+    watcher = nullptr;
 }
 
-std::string SettingsRoundTrip::CheckAfterSave() {
-    if (!Changed()) return "";
+void SettingsRoundTrip::OnSaved() {
+    if (watcher) watcher->Check();
+}
+
+std::string SettingsRoundTrip::TakeDifference() {
+    return std::exchange(difference_, std::string());
+}
+
+void SettingsRoundTrip::Check() {
+    // The loader writes back what it took; that is not a save of the game's.
+    if (checking_) return;
+    checking_ = true;
     ++savesSeen;
     const Store memory = Snapshot();
     PlayerProfile* const held = profiles;
@@ -90,7 +103,7 @@ std::string SettingsRoundTrip::CheckAfterSave() {
     soundVolumeSetting = memory.sound;
     chainHighlightSetting = memory.chainHighlight;
     helperMutedSetting = memory.helperMuted;
-    // The loader writes back what it took; that is not a save of the game's.
-    Changed();
-    return Differences(memory, loaded);
+    checking_ = false;
+    const std::string difference = Differences(memory, loaded);
+    if (difference_.empty()) difference_ = difference;
 }

@@ -1,23 +1,25 @@
 #pragma once
-#include <sys/types.h>
-
-#include <filesystem>
 #include <string>
 
-// Watches the settings file: whenever a save has replaced it, the file is read into a fresh
-// store (the game's own loader) and compared with the store in memory, which is then put
-// back exactly as it was (the same profile array, so pointers into it stay good).
+// Checks every save: right after the game has written the settings file, and before the
+// game changes anything more, the file is read into a fresh store (the game's own loader)
+// and compared with the store in memory, which is then put back exactly as it was (the
+// same profile array, so pointers into it stay good). One watcher at a time.
 class SettingsRoundTrip {
   public:
-    // "" when the file is unchanged or loads back equal; else what differs.
-    std::string CheckAfterSave();
+    SettingsRoundTrip();
+    ~SettingsRoundTrip();
+    SettingsRoundTrip(const SettingsRoundTrip&) = delete;
+    SettingsRoundTrip& operator=(const SettingsRoundTrip&) = delete;
+
+    // "" when every save since the last call loaded back equal; else what differed first.
+    std::string TakeDifference();
     int savesSeen = 0;
 
   private:
-    std::filesystem::path File() const;
-    bool Changed();
+    static void OnSaved();
+    void Check();
 
-    ino_t inode_ = 0;
-    long long modified_ = -1;
-    long long size_ = -1;
+    std::string difference_;
+    bool checking_ = false;
 };

@@ -380,8 +380,8 @@ void PaintBookPage(const Frame& f) {
         OpenBook(cr, std::min(1.0, t * 2), "Swap", "Shuffle");
         if (t <= 0.5 || i == 23) return;
         const double sweep = (t - 0.5) * 2;
-        const double x = kBookSpine + (sweep < 0.5 ? kBookRightPage : kBookLeftPage) *
-                                          std::cos(sweep * M_PI);
+        const double x =
+            kBookSpine + (sweep < 0.5 ? kBookRightPage : kBookLeftPage) * std::cos(sweep * M_PI);
         cairo_move_to(cr, kBookSpine, kBookTop + 8);
         cairo_line_to(cr, x, kBookTop + 4 + 10 * std::sin(sweep * M_PI));
         cairo_line_to(cr, x, kBookBottom - 10);
@@ -1879,7 +1879,8 @@ void PaintHand(const Frame& f) {
 // start 19 rows below it) and between the Guardian dialog's dots, so it is a low strip.
 void PaintSideHead(const Frame& f) {
     const bool white = f.label == "White";
-    Plate(f.cr, 1, 1, f.w - 2, f.h - 2, f.h / 2 - 1, white ? Rgb{0.95, 0.93, 0.9} : Rgb{0.25, 0.22, 0.3},
+    Plate(f.cr, 1, 1, f.w - 2, f.h - 2, f.h / 2 - 1,
+          white ? Rgb{0.95, 0.93, 0.9} : Rgb{0.25, 0.22, 0.3},
           white ? Rgb{0.7, 0.68, 0.66} : Rgb{0.05, 0.05, 0.08}, 1.5);
     Text(f.cr, f.label, f.w / 2, f.h / 2, f.h * 0.68, white ? kNight : kCream, true, f.w - 10, true,
          !white);
@@ -1938,8 +1939,8 @@ void PaintParchment(const Frame& f) {
     Parchment(f.cr, 0, 0, f.w, f.h);
     const auto parts = Split(f.label);
     if (parts.size() >= 4) {
-        Text(f.cr, parts[0], Number(parts[1]), Number(parts[2]),
-             std::min(20.0, f.h * 0.4), kInk, true, Number(parts[3]), true, false);
+        Text(f.cr, parts[0], Number(parts[1]), Number(parts[2]), std::min(20.0, f.h * 0.4), kInk,
+             true, Number(parts[3]), true, false);
         return;
     }
     Text(f.cr, f.label, f.w / 2, std::min(24.0, f.h / 2), std::min(20.0, f.h * 0.4), kInk, true,
