@@ -173,6 +173,7 @@ TEST_F(DuelRealRun, APersonDragsChainsTheAdeptAnswersAndTheRecordIsKept) {
                     &black);
     }
     Pause(2.0);  // the Continue button fades in
+    KeepWindowPicture("duel", "person-against-adept-end");
     Xdotool("mousemove 400 486 sleep 0.3 click 1");
     EXPECT_TRUE(WaitFor(30, [&] { return Logged("practice: now duel setup"); })) << Log();
     Pause(1.0);
